@@ -1,0 +1,117 @@
+#include "QuenbyProcessor.h"
+
+QuenbyProcessor::QuenbyProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "STATE", createParameterLayout())
+    , speedValue (parameters.getRawParameterValue ("speed"))
+    , onValue (parameters.getRawParameterValue ("on"))
+{
+    setLatencySamples (0);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout QuenbyProcessor::createParameterLayout()
+{
+    auto rateText = [] (float value, int) { return juce::String (value, 1); };
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID{ "speed", 1 }, "Rate", juce::NormalisableRange<float> (0.0f, 10.0f, 0.01f, 1.0f),
+        3.0f, juce::AudioParameterFloatAttributes().withStringFromValueFunction (rateText)));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ "on", 1 }, "On", true));
+    return layout;
+}
+
+void QuenbyProcessor::prepareToPlay (double sampleRate, int)
+{
+    startEngine (sampleRate);
+    setLatencySamples (0);
+}
+
+void QuenbyProcessor::startEngine (double sampleRate)
+{
+    preparedSampleRate = sampleRate;
+    preparedSpeed = speedValue->load();
+    preparedOn = onValue->load() > 0.5f;
+    awaitingFirstBlock = true;
+    stateRestored = false;
+
+    engine.setTargetRate ((double) preparedSpeed);
+    engine.prepare (sampleRate);
+    engine.setRate ((double) preparedSpeed);
+    engine.setMix (preparedOn ? 1.0 : 0.0);
+}
+
+void QuenbyProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer, onValue->load() > 0.5f);
+}
+
+void QuenbyProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer, false);
+}
+
+void QuenbyProcessor::process (juce::AudioBuffer<float>& buffer, bool on) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto numSamples = buffer.getNumSamples();
+
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    const auto speed = speedValue->load();
+
+    if (awaitingFirstBlock)
+    {
+
+        // Re-preparing at an unchanged sample rate reuses the delay lines: nothing is allocated.
+        if (stateRestored.exchange (false) &&
+            (speed != preparedSpeed || (onValue->load() > 0.5f) != preparedOn))
+            startEngine (preparedSampleRate);
+
+        awaitingFirstBlock = false;
+    }
+
+    engine.setTargetRate ((double) speed);
+    engine.process (buffer.getArrayOfWritePointers(), juce::jmin (buffer.getNumChannels(), 2), numSamples,
+                    on);
+}
+
+bool QuenbyProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    const auto out = layout.getMainOutputChannelSet();
+    const auto in = layout.getMainInputChannelSet();
+
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    return in == out;
+}
+
+juce::AudioProcessorEditor* QuenbyProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void QuenbyProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destination);
+}
+
+void QuenbyProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (parameters.state.getType()))
+        {
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+            stateRestored = true;
+        }
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuenbyProcessor();
+}

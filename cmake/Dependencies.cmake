@@ -1,0 +1,21 @@
+# Debian's JUCE 7.0.5 (package juce-modules-source) with the system libraries it was stripped of.
+
+find_package (JUCE 7.0.5 CONFIG REQUIRED)
+find_package (PkgConfig REQUIRED)
+pkg_check_modules (QUENBY_SYSTEM_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+
+# Settings for every JUCE target of this build.
+set (QUENBY_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_INCLUDE_PNGLIB_CODE=0
+    JUCE_INCLUDE_JPEGLIB_CODE=0
+    JUCE_INCLUDE_ZLIB_CODE=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
