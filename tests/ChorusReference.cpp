@@ -12,7 +12,7 @@ void ChorusReference::prepare (double sampleRate)
         int length = 1;
         while (length < needed)
             length *= 2;
-        v.line.assign ((size_t) length, 0.0f);
+        v.line.assign ((std::size_t) length, 0.0f);
         v.mask = length - 1;
         v.pole = std::exp (-2.0 * 3.141592653589793 * 7000.0 / sampleRate);
         v.depthCoeff = 1.0 - std::exp (-1.0 / (sampleRate * 0.05));
@@ -71,7 +71,7 @@ void ChorusReference::run (float* const* channels, int numChannels, int numSampl
         {
             Voice& v = voice[j];
             const double x = channels[j][i];
-            v.line[(size_t) v.write] = (float) x;
+            v.line[(std::size_t) v.write] = (float) x;
             v.write = (v.write + 1) & v.mask;
 
             if (mix > 0 || on)
@@ -86,8 +86,8 @@ void ChorusReference::run (float* const* channels, int numChannels, int numSampl
                     delay = 1.0;
                 const int32_t n = (int32_t) delay;
                 const double f = delay - n;
-                const float a = v.line[(size_t) ((v.write - n) & v.mask)];
-                const float b = v.line[(size_t) ((v.write - n - 1) & v.mask)];
+                const float a = v.line[(std::size_t) ((v.write - n) & v.mask)];
+                const float b = v.line[(std::size_t) ((v.write - n - 1) & v.mask)];
                 const float tap = (float) ((double) a + (double) (float) (b - a) * f);
                 v.tone = tap + (v.tone - tap) * v.pole;
                 const double y = x + mix * (x * 0.7296 + v.tone * 0.7296 - x);
