@@ -1,0 +1,238 @@
+#include "RenderOptions.h"
+
+namespace
+{
+// Plain decimals only ("3", "7.25", ".5"): no sign, exponent, hex, "inf" or "nan", so that a typo
+// is refused instead of being read as some other number.
+bool isPlainDecimal (const juce::String& text)
+{
+    auto digits = 0;
+    auto points = 0;
+
+    for (auto character : text)
+    {
+        if (character == '.')
+            ++points;
+        else if (juce::CharacterFunctions::isDigit (character))
+            ++digits;
+        else
+            return false;
+    }
+
+    return digits > 0 && points <= 1;
+}
+
+bool parseRate (const juce::String& text, float& rate, juce::String& error)
+{
+    if (! isPlainDecimal (text) || text.getDoubleValue() > 10.0)
+    {
+        error = "bad rate '" + text + "' (expected a number from 0 to 10)";
+        return false;
+    }
+
+    rate = (float) text.getDoubleValue();
+    return true;
+}
+
+bool parseBlockSize (const juce::String& text, int& blockSize, juce::String& error)
+{
+    const auto isWhole = text.isNotEmpty() && text.length() <= 6 && text.containsOnly ("0123456789");
+    const auto value = isWhole ? text.getIntValue() : 0;
+
+    if (value < RenderOptions::minBlockSize || value > RenderOptions::maxBlockSize)
+    {
+        error = "bad block size '" + text + "' (expected a whole number from " +
+                juce::String (RenderOptions::minBlockSize) + " to " +
+                juce::String (RenderOptions::maxBlockSize) + ")";
+        return false;
+    }
+
+    blockSize = value;
+    return true;
+}
+
+bool parseFormat (const juce::String& text, RenderOptions::OutputFormat& format, juce::String& error)
+{
+    if (text == "float")
+        format = RenderOptions::OutputFormat::float32;
+    else if (text == "16")
+        format = RenderOptions::OutputFormat::pcm16;
+    else if (text == "24")
+        format = RenderOptions::OutputFormat::pcm24;
+    else
+    {
+        error = "bad output format '" + text + "' (expected float, 16 or 24)";
+        return false;
+    }
+
+    return true;
+}
+
+bool parseTimedChange (const juce::String& text, RenderOptions::TimedChange& change, juce::String& error)
+{
+    using Kind = RenderOptions::TimedChange::Kind;
+
+    const auto time = text.upToFirstOccurrenceOf (":", false, false);
+    const auto what = text.fromFirstOccurrenceOf (":", false, false);
+    const auto malformed =
+        "bad --at '" + text + "' (expected TIME:rate=R, TIME:on or TIME:off, " + "TIME in seconds)";
+
+    if (! text.containsChar (':') || ! isPlainDecimal (time))
+    {
+        error = malformed;
+        return false;
+    }
+
+    change.seconds = time.getDoubleValue();
+
+    if (what == "on")
+        change.kind = Kind::switchOn;
+    else if (what == "off")
+        change.kind = Kind::switchOff;
+    else if (what.startsWith ("rate="))
+    {
+        change.kind = Kind::rate;
+        return parseRate (what.fromFirstOccurrenceOf ("=", false, false), change.rate, error);
+    }
+    else
+    {
+        error = malformed;
+        return false;
+    }
+
+    return true;
+}
+} // namespace
+
+ParsedCommandLine RenderOptions::parse (const juce::StringArray& arguments)
+{
+    ParsedCommandLine parsed;
+    auto& options = parsed.options;
+    auto& error = parsed.error;
+    juce::StringArray operands;
+    auto optionsEnded = false;
+
+    // --help wins wherever it stands among the options, even after a mistake.
+    for (const auto& argument : arguments)
+    {
+        if (argument == "--")
+            break;
+
+        if (argument == "--help" || argument == "-h")
+        {
+            parsed.wantsHelp = true;
+            return parsed;
+        }
+    }
+
+    for (auto index = 0; index < arguments.size() && error.isEmpty(); ++index)
+    {
+        const auto& argument = arguments[index];
+
+        if (optionsEnded || ! argument.startsWith ("-") || argument == "-")
+        {
+            operands.add (argument);
+            continue;
+        }
+
+        if (argument == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
+
+        // Both "--rate 7" and "--rate=7".
+        auto name = argument.upToFirstOccurrenceOf ("=", false, false);
+        const auto hasInlineValue = argument.containsChar ('=');
+        auto inlineValue = argument.fromFirstOccurrenceOf ("=", false, false);
+
+        auto takesValue = [&]
+        { return name == "--rate" || name == "--block" || name == "--bits" || name == "--at"; };
+
+        if (! takesValue())
+        {
+            if (hasInlineValue)
+                error = name + " takes no value";
+            else if (name == "--off")
+                options.startOn = false;
+            else if (name == "--bypass")
+                options.bypass = true;
+            else if (name == "--quiet")
+                options.quiet = true;
+            else
+                error = "unknown option " + name + " (see --help)";
+            continue;
+        }
+
+        juce::String value;
+
+        if (hasInlineValue)
+            value = inlineValue;
+        else if (index + 1 < arguments.size())
+            value = arguments[++index];
+        else
+        {
+            error = name + " needs a value (see --help)";
+            continue;
+        }
+
+        if (name == "--rate")
+            parseRate (value, options.rate, error);
+        else if (name == "--block")
+            parseBlockSize (value, options.blockSize, error);
+        else if (name == "--bits")
+            parseFormat (value, options.format, error);
+        else
+        {
+            TimedChange change;
+            if (parseTimedChange (value, change, error))
+                options.changes.push_back (change);
+        }
+    }
+
+    if (error.isEmpty())
+    {
+        if (operands.size() < 2)
+            error = (operands.isEmpty() ? "missing INPUT and OUTPUT" : "missing OUTPUT") +
+                    juce::String (" (usage: quenby-render [options] INPUT OUTPUT)");
+        else if (operands.size() > 2)
+            error = "unexpected operand '" + operands[2] + "' (usage: quenby-render [options] INPUT OUTPUT)";
+    }
+
+    if (error.isEmpty())
+    {
+        const auto here = juce::File::getCurrentWorkingDirectory();
+        options.input = here.getChildFile (operands[0]);
+        options.output = here.getChildFile (operands[1]);
+    }
+
+    return parsed;
+}
+
+juce::String RenderOptions::usage()
+{
+    return "Usage: quenby-render [options] INPUT OUTPUT\n"
+           "\n"
+           "Renders a mono or stereo WAV or AIFF file through the Quenby chorus and writes a WAV\n"
+           "file with the same sample rate and channel count. OUTPUT is replaced only when the\n"
+           "whole render succeeds.\n"
+           "\n"
+           "Options:\n"
+           "  --rate R          Rate from 0 to 10 at the start (default 3)\n"
+           "  --off             start switched off, passing the input through (default on)\n"
+           "  --bypass          process every block as a host's bypass does\n"
+           "  --block N         block size in samples, 1 to 65536 (default 512)\n"
+           "  --bits B          output samples: float (32-bit float, the default), 16 or 24\n"
+           "                    (integer PCM, rounded to the nearest step, no dither)\n"
+           "  --at TIME:rate=R  glide to Rate R from TIME seconds on\n"
+           "  --at TIME:on      switch on at TIME seconds (a 10 ms fade in)\n"
+           "  --at TIME:off     switch off at TIME seconds (a 10 ms fade out)\n"
+           "                    --at may be repeated; each change takes effect exactly at the\n"
+           "                    sample nearest to TIME, changes at the same time in order given\n"
+           "  --quiet           no progress bar (one is drawn on a terminal for long renders)\n"
+           "  --help            show this text\n"
+           "\n"
+           "Values may also be written --rate=R. --rate and --off set the values the processor\n"
+           "is prepared with (so --off is dry from the first sample); an --at change, even at\n"
+           "0, is a change during the render.\n";
+}
