@@ -77,11 +77,6 @@ void quantise (const float* source, int* destination, int numSamples, int bits) 
         destination[i] = (int) ((juce::int64) step * (juce::int64 (1) << shift));
     }
 }
-
-juce::String describe (const juce::File& file)
-{
-    return file.getFullPathName();
-}
 } // namespace
 
 Renderer::Renderer (const RenderOptions& renderOptions)
@@ -96,15 +91,15 @@ juce::Result Renderer::run()
 
     // The input.
     if (input.isDirectory())
-        return juce::Result::fail (describe (input) + " is a folder, not an audio file");
+        return juce::Result::fail (input.getFullPathName() + " is a folder, not an audio file");
 
     if (! input.existsAsFile())
-        return juce::Result::fail ("cannot read " + describe (input) + ": no such file");
+        return juce::Result::fail ("cannot read " + input.getFullPathName() + ": no such file");
 
     auto inputStream = std::make_unique<juce::FileInputStream> (input);
 
     if (inputStream->failedToOpen())
-        return juce::Result::fail ("cannot read " + describe (input) + ": " +
+        return juce::Result::fail ("cannot read " + input.getFullPathName() + ": " +
                                    inputStream->getStatus().getErrorMessage());
 
     juce::AudioFormatManager formats;
@@ -112,26 +107,26 @@ juce::Result Renderer::run()
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (inputStream)));
 
     if (reader == nullptr)
-        return juce::Result::fail (describe (input) + " is not a WAV or AIFF audio file");
+        return juce::Result::fail (input.getFullPathName() + " is not a WAV or AIFF audio file");
 
     const auto numChannels = (int) reader->numChannels;
     const auto sampleRate = reader->sampleRate;
     const auto totalSamples = juce::jmax (juce::int64 (0), reader->lengthInSamples);
 
     if (numChannels < 1 || numChannels > 2)
-        return juce::Result::fail (describe (input) + " has " + juce::String (numChannels) +
+        return juce::Result::fail (input.getFullPathName() + " has " + juce::String (numChannels) +
                                    " channels; only mono and stereo can be rendered");
 
     if (! std::isfinite (sampleRate) || sampleRate <= 0.0)
-        return juce::Result::fail (describe (input) + " has no usable sample rate");
+        return juce::Result::fail (input.getFullPathName() + " has no usable sample rate");
 
     // The output's place, checked before any work is done.
     if (output.isDirectory())
-        return juce::Result::fail ("cannot write " + describe (output) + ": it is a folder");
+        return juce::Result::fail ("cannot write " + output.getFullPathName() + ": it is a folder");
 
     if (! output.getParentDirectory().isDirectory())
-        return juce::Result::fail ("cannot write " + describe (output) + ": folder " +
-                                   describe (output.getParentDirectory()) + " does not exist");
+        return juce::Result::fail ("cannot write " + output.getFullPathName() + ": folder " +
+                                   output.getParentDirectory().getFullPathName() + " does not exist");
 
     // The processor, set up as a host sets up an offline pass: layout and parameter values
     // before the prepare, so that it starts in them (switched off means dry from the first sample).
@@ -158,7 +153,7 @@ juce::Result Renderer::run()
     auto outputStream = std::make_unique<juce::FileOutputStream> (pending.getFile());
 
     if (outputStream->failedToOpen())
-        return juce::Result::fail ("cannot write " + describe (output) + ": " +
+        return juce::Result::fail ("cannot write " + output.getFullPathName() + ": " +
                                    outputStream->getStatus().getErrorMessage());
 
     const auto bits = bitsFor (options.format);
@@ -166,7 +161,7 @@ juce::Result Renderer::run()
         outputStream.get(), sampleRate, (unsigned int) numChannels, bits, {}, 0));
 
     if (writer == nullptr)
-        return juce::Result::fail ("cannot write " + describe (output) + ": no WAV format for " +
+        return juce::Result::fail ("cannot write " + output.getFullPathName() + ": no WAV format for " +
                                    juce::String (sampleRate) + " Hz, " + juce::String (bits) + " bits");
 
     outputStream.release(); // the writer owns it now
@@ -189,7 +184,7 @@ juce::Result Renderer::run()
         const auto chunkLength = (int) juce::jmin ((juce::int64) chunkFrames, totalSamples - chunkStart);
 
         if (! reader->read (chunk.getArrayOfWritePointers(), numChannels, chunkStart, chunkLength))
-            return juce::Result::fail ("cannot read " + describe (input) + ": read error");
+            return juce::Result::fail ("cannot read " + input.getFullPathName() + ": read error");
 
         // Blocks follow the block-size grid from the file's start; a change that falls inside a
         // block splits it there, because the processor reads its parameters once per block.
@@ -237,7 +232,8 @@ juce::Result Renderer::run()
         }
 
         if (! written)
-            return juce::Result::fail ("cannot write " + describe (output) + ": write failed (disk full?)");
+            return juce::Result::fail ("cannot write " + output.getFullPathName() +
+                                       ": write failed (disk full?)");
 
         progress.update ((double) (chunkStart + chunkLength) / (double) totalSamples);
     }
@@ -250,7 +246,7 @@ juce::Result Renderer::run()
         formats.createReaderFor (std::make_unique<juce::FileInputStream> (pending.getFile())));
 
     if (check == nullptr || check->lengthInSamples != totalSamples || (int) check->numChannels != numChannels)
-        return juce::Result::fail ("cannot write " + describe (output) +
+        return juce::Result::fail ("cannot write " + output.getFullPathName() +
                                    ": the file was not written completely");
 
     check.reset();

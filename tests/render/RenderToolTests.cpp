@@ -1,0 +1,477 @@
+#include "QuenbyProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+const juce::File renderProgram{ QUENBY_RENDER_PROGRAM };
+
+struct Audio
+{
+    juce::AudioBuffer<float> samples;
+    double sampleRate = 0.0;
+    int bitsPerSample = 0;
+    bool isFloat = false;
+};
+
+/** A few detuned partials and some seeded noise, different in each channel, peaking well below
+    full scale so that integer formats never clip. */
+juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, double sampleRate)
+{
+    juce::AudioBuffer<float> signal (numChannels, numSamples);
+    juce::Random random (1234);
+
+    for (auto channel = 0; channel < numChannels; ++channel)
+        for (auto i = 0; i < numSamples; ++i)
+        {
+            const auto t = i / sampleRate;
+            const auto tone =
+                0.25 * std::sin (2.0 * juce::MathConstants<double>::pi * (220.0 + 110.0 * channel) * t) +
+                0.15 * std::sin (2.0 * juce::MathConstants<double>::pi * 1733.0 * t);
+            signal.setSample (channel, i, (float) (tone + 0.1 * (random.nextDouble() - 0.5)));
+        }
+
+    return signal;
+}
+
+void writeAudio (const juce::File& file, juce::AudioFormat&& format, const juce::AudioBuffer<float>& samples,
+                 double sampleRate, int bits)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+        new juce::FileOutputStream (file), sampleRate, (unsigned int) samples.getNumChannels(), bits, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()));
+}
+
+Audio readAudio (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    Audio audio;
+
+    if (reader == nullptr)
+    {
+        ADD_FAILURE() << "cannot read " << file.getFullPathName();
+        return audio;
+    }
+
+    audio.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio.samples, 0, (int) reader->lengthInSamples, 0, true, true);
+    audio.sampleRate = reader->sampleRate;
+    audio.bitsPerSample = (int) reader->bitsPerSample;
+    audio.isFloat = reader->usesFloatingPointData;
+    return audio;
+}
+
+/** A parameter change that the direct run makes before the block starting at `sample`. */
+struct Change
+{
+    juce::int64 sample;
+    const char* parameterId;
+    float value;
+};
+
+void setParameter (QuenbyProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** The processor driven in the test as a host would: blocks on a grid of `blockSize` from the
+    start, split wherever a change falls inside one. */
+juce::AudioBuffer<float> processDirectly (const Audio& input, int blockSize, float rate, bool on,
+                                          bool bypassed, const std::vector<Change>& changes = {})
+{
+    QuenbyProcessor processor;
+    const auto numChannels = input.samples.getNumChannels();
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    EXPECT_TRUE (processor.setBusesLayout (layout));
+
+    processor.setNonRealtime (true);
+    setParameter (processor, "speed", rate);
+    setParameter (processor, "on", on ? 1.0f : 0.0f);
+    processor.prepareToPlay (input.sampleRate, blockSize);
+
+    auto output = input.samples;
+    const juce::int64 length = output.getNumSamples();
+    juce::MidiBuffer midi;
+
+    for (juce::int64 start = 0; start < length;)
+    {
+        auto end = std::min (length, (start / blockSize + 1) * blockSize);
+
+        for (const auto& change : changes)
+        {
+            if (change.sample == start)
+                setParameter (processor, change.parameterId, change.value);
+            else if (change.sample > start && change.sample < end)
+                end = change.sample;
+        }
+
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), numChannels, (int) start,
+                                        (int) (end - start));
+        if (bypassed)
+            processor.processBlockBypassed (block, midi);
+        else
+            processor.processBlock (block, midi);
+
+        start = end;
+    }
+
+    processor.releaseResources();
+    return output;
+}
+
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
+/** Bit-for-bit equality of samples [from, to) of every channel (to < 0: to the end). */
+::testing::AssertionResult identical (const juce::AudioBuffer<float>& actual,
+                                      const juce::AudioBuffer<float>& expected, int from = 0, int to = -1)
+{
+    if (actual.getNumChannels() != expected.getNumChannels() ||
+        actual.getNumSamples() != expected.getNumSamples())
+        return ::testing::AssertionFailure()
+               << "shapes differ: " << actual.getNumChannels() << " x " << actual.getNumSamples()
+               << " against " << expected.getNumChannels() << " x " << expected.getNumSamples();
+
+    const auto end = to < 0 ? actual.getNumSamples() : to;
+
+    for (auto channel = 0; channel < actual.getNumChannels(); ++channel)
+        for (auto i = from; i < end; ++i)
+            if (! sameBits (actual.getSample (channel, i), expected.getSample (channel, i)))
+                return ::testing::AssertionFailure()
+                       << "channel " << channel << ", sample " << i << ": " << actual.getSample (channel, i)
+                       << " against " << expected.getSample (channel, i);
+
+    return ::testing::AssertionSuccess();
+}
+
+juce::String quoted (const juce::String& text)
+{
+    return "'" + text.replace ("'", "'\\''") + "'";
+}
+
+class RenderTool : public ::testing::Test
+{
+protected:
+    struct Outcome
+    {
+        int exitCode = -1; // -1 when killed by a signal
+        juce::String out, err;
+    };
+
+    void SetUp() override
+    {
+        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getNonexistentChildFile ("quenby-render-tests-" + juce::String (getpid()), "", false);
+        work = root.getChildFile ("work");
+        ASSERT_TRUE (work.createDirectory());
+    }
+
+    void TearDown() override { root.deleteRecursively(); }
+
+    /** Runs the program through the shell in the work folder, with stdout and stderr caught
+        apart; no terminal, so no progress bar may appear. `shellPrefix` runs first in the same
+        shell (a ulimit). */
+    Outcome run (const juce::StringArray& arguments, const juce::String& shellPrefix = {}) const
+    {
+        auto command = "cd " + quoted (work.getFullPathName()) + " && " + shellPrefix + " " +
+                       quoted (renderProgram.getFullPathName());
+
+        for (const auto& argument : arguments)
+            command << " " << quoted (argument);
+
+        const auto outFile = root.getChildFile ("stdout.txt");
+        const auto errFile = root.getChildFile ("stderr.txt");
+        command << " >" << quoted (outFile.getFullPathName()) << " 2>" << quoted (errFile.getFullPathName())
+                << " </dev/null";
+
+        const auto status = std::system (command.toRawUTF8());
+        Outcome outcome;
+        outcome.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        outcome.out = outFile.loadFileAsString();
+        outcome.err = errFile.loadFileAsString();
+        return outcome;
+    }
+
+    juce::File file (const juce::String& name) const { return work.getChildFile (name); }
+
+    /** Writes a fixture and returns what a reader gets back from it: the input as the tool sees it. */
+    Audio makeInput (const juce::String& name, int numChannels, double sampleRate, double seconds,
+                     int bits = 32)
+    {
+        const auto samples = makeSignal (numChannels, (int) std::lround (seconds * sampleRate), sampleRate);
+
+        if (name.endsWith (".aiff"))
+            writeAudio (file (name), juce::AiffAudioFormat(), samples, sampleRate, bits);
+        else
+            writeAudio (file (name), juce::WavAudioFormat(), samples, sampleRate, bits);
+
+        return readAudio (file (name));
+    }
+
+    /** Everything in the work folder, hidden files included, as "a, b, c". */
+    juce::String filesInWork() const
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : work.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (entry.getFileName());
+
+        names.sort (false);
+        return names.joinIntoString (", ");
+    }
+
+    juce::File root, work;
+};
+
+TEST_F (RenderTool, HelpPrintsTheUsageOnStdoutAndSucceeds)
+{
+    const auto outcome = run ({ "--help" });
+
+    EXPECT_EQ (outcome.exitCode, 0);
+    EXPECT_TRUE (outcome.out.startsWith ("Usage: quenby-render [options] INPUT OUTPUT\n")) << outcome.out;
+    EXPECT_TRUE (outcome.err.isEmpty()) << outcome.err;
+}
+
+TEST_F (RenderTool, BadInvocationsFailWithOneLineAndLeaveTheOutputAsItWas)
+{
+    makeInput ("in.wav", 2, 48000.0, 0.05);
+    makeInput ("quad.wav", 4, 48000.0, 0.05);
+    makeInput ("long.wav", 2, 48000.0, 2.0); // its render is far beyond the size limit below
+    file ("notes.txt").replaceWithText ("not audio at all\n");
+    file ("folder").createDirectory();
+
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> arguments; // run in the work folder, so names are relative
+        const char* output = "out.wav";     // the output named in the arguments
+        const char* shellPrefix = "";
+    };
+
+    const Case cases[] = {
+        { "missing input", { "missing.wav", "out.wav" } },
+        { "input is a folder", { "folder", "out.wav" } },
+        { "input is not audio", { "notes.txt", "out.wav" } },
+        { "input has four channels", { "quad.wav", "out.wav" } },
+        { "rate above 10", { "--rate", "11", "in.wav", "out.wav" } },
+        { "rate below 0", { "--rate", "-1", "in.wav", "out.wav" } },
+        { "rate not a number", { "--rate", "abc", "in.wav", "out.wav" } },
+        { "block size 0", { "--block", "0", "in.wav", "out.wav" } },
+        { "block size above 65536", { "--block", "65537", "in.wav", "out.wav" } },
+        { "unknown output format", { "--bits", "8", "in.wav", "out.wav" } },
+        { "unknown option", { "--wet", "in.wav", "out.wav" } },
+        { "option without its value", { "in.wav", "out.wav", "--rate" } },
+        { "flag given a value", { "--off=1", "in.wav", "out.wav" } },
+        { "missing output operand", { "in.wav" } },
+        { "third operand", { "in.wav", "out.wav", "more.wav" } },
+        { "--at without a colon", { "--at", "1.5", "in.wav", "out.wav" } },
+        { "--at with an unknown change", { "--at", "0.01:loud", "in.wav", "out.wav" } },
+        { "--at at a negative time", { "--at", "-1:on", "in.wav", "out.wav" } },
+        { "--at at a time that is no number", { "--at", "soon:off", "in.wav", "out.wav" } },
+        { "--at with a rate out of range", { "--at", "0.01:rate=12", "in.wav", "out.wav" } },
+        { "--at with an empty rate", { "--at", "0.01:rate=", "in.wav", "out.wav" } },
+        { "output folder does not exist", { "in.wav", "nowhere/out.wav" }, "nowhere/out.wav" },
+        { "output is a folder", { "in.wav", "folder" }, "folder" },
+        { "output grows past the file-size limit", { "long.wav", "out.wav" }, "out.wav", "ulimit -f 64;" },
+    };
+
+    for (const auto& testCase : cases)
+        for (const auto outputExists : { false, true })
+        {
+            const auto output = file (testCase.output);
+            const auto plainOutput = juce::String (testCase.output) == "out.wav";
+
+            if (outputExists && ! plainOutput)
+                continue;
+
+            SCOPED_TRACE (juce::String (testCase.what) +
+                          (outputExists ? ", output exists" : ", no output yet"));
+
+            if (plainOutput)
+            {
+                output.deleteFile();
+                if (outputExists)
+                    output.replaceWithText ("an earlier render");
+            }
+
+            const auto filesBefore = filesInWork();
+            juce::StringArray arguments;
+
+            for (auto* argument : testCase.arguments)
+                arguments.add (argument);
+
+            const auto outcome = run (arguments, testCase.shellPrefix);
+
+            EXPECT_GT (outcome.exitCode, 0);
+            EXPECT_TRUE (outcome.out.isEmpty()) << outcome.out;
+            EXPECT_TRUE (outcome.err.startsWith ("quenby-render: ")) << outcome.err;
+            EXPECT_TRUE (outcome.err.endsWith ("\n")) << outcome.err;
+            EXPECT_EQ (outcome.err.indexOfChar ('\n'), outcome.err.length() - 1) << outcome.err;
+            EXPECT_GT (outcome.err.length(), 20) << outcome.err;
+
+            if (plainOutput)
+            {
+                EXPECT_EQ (output.existsAsFile(), outputExists);
+                if (outputExists)
+                {
+                    EXPECT_EQ (output.loadFileAsString(), "an earlier render");
+                }
+            }
+
+            EXPECT_EQ (filesInWork(), filesBefore) << "a temporary file was left behind";
+        }
+}
+
+TEST_F (RenderTool, FloatRenderIsWhatTheProcessorProducesBitForBit)
+{
+    struct Case
+    {
+        const char* input;
+        int numChannels;
+        double sampleRate;
+        int bits;
+        double seconds;
+        std::vector<const char*> options;
+        float rate;
+        int blockSize;
+    };
+
+    // The last one spans more than one of the tool's file chunks with blocks that do not fit it.
+    const Case cases[] = {
+        { "mono16.wav", 1, 44100.0, 16, 0.3, {}, 3.0f, 512 },
+        { "stereo24.aiff", 2, 96000.0, 24, 0.25, { "--rate", "7.25", "--block", "1" }, 7.25f, 1 },
+        { "stereoFloat.wav", 2, 48000.0, 32, 2.0, { "--rate=0", "--block", "333" }, 0.0f, 333 },
+        { "mono16.aiff", 1, 22050.0, 16, 0.5, { "--block", "65536", "--rate", "10" }, 10.0f, 65536 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.input);
+        const auto input = makeInput (testCase.input, testCase.numChannels, testCase.sampleRate,
+                                      testCase.seconds, testCase.bits);
+        const auto output = file ("out.wav");
+        output.replaceWithText ("an earlier render, to be replaced");
+
+        juce::StringArray arguments;
+        for (auto* option : testCase.options)
+            arguments.add (option);
+        arguments.add (file (testCase.input).getFullPathName());
+        arguments.add (output.getFullPathName());
+
+        const auto outcome = run (arguments);
+        ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+        EXPECT_TRUE (outcome.err.isEmpty()) << outcome.err;
+        EXPECT_TRUE (outcome.out.isEmpty()) << outcome.out;
+
+        const auto rendered = readAudio (output);
+        EXPECT_EQ (rendered.sampleRate, testCase.sampleRate);
+        EXPECT_TRUE (rendered.isFloat);
+        EXPECT_EQ (rendered.bitsPerSample, 32);
+        EXPECT_TRUE (identical (rendered.samples,
+                                processDirectly (input, testCase.blockSize, testCase.rate, true, false)));
+
+        juce::StringArray expectedFiles{ testCase.input, "out.wav" };
+        expectedFiles.sort (false);
+        EXPECT_EQ (filesInWork(), expectedFiles.joinIntoString (", ")) << "a temporary file was left behind";
+        file (testCase.input).deleteFile();
+    }
+}
+
+TEST_F (RenderTool, SwitchedOffRenderIsTheInputAndBypassIsTheInputOnceFadedOut)
+{
+    const auto input = makeInput ("in.wav", 2, 48000.0, 0.2);
+    const auto fadeSamples = 480; // 10 ms at 48 kHz
+
+    ASSERT_EQ (
+        run ({ "--off", file ("in.wav").getFullPathName(), file ("off.wav").getFullPathName() }).exitCode, 0);
+    EXPECT_TRUE (identical (readAudio (file ("off.wav")).samples, input.samples));
+
+    ASSERT_EQ (run ({ "--bypass", file ("in.wav").getFullPathName(), file ("bypass.wav").getFullPathName() })
+                   .exitCode,
+               0);
+    const auto bypassed = readAudio (file ("bypass.wav")).samples;
+    EXPECT_TRUE (identical (bypassed, input.samples, fadeSamples));
+    EXPECT_FALSE (identical (bypassed, input.samples, 0, fadeSamples))
+        << "the bypass did not fade from the chorus";
+}
+
+TEST_F (RenderTool, TimedChangesTakeEffectExactlyAtTheirSample)
+{
+    const auto input = makeInput ("in.wav", 2, 48000.0, 0.3);
+    const auto output = file ("out.wav");
+
+    // None of these falls on a 512-sample block boundary; the last two share a sample.
+    const auto outcome =
+        run ({ "--block", "512", "--at", "0.1:rate=9", "--at", "0.15:off", "--at", "0.2:on", "--at",
+               "0.2:rate=1", "--at", "5:off", file ("in.wav").getFullPathName(), output.getFullPathName() });
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+
+    const auto rendered = readAudio (output).samples;
+    EXPECT_TRUE (identical (rendered, processDirectly (input, 512, 3.0f, true, false,
+                                                       { { 4800, "speed", 9.0f },
+                                                         { 7200, "on", 0.0f },
+                                                         { 9600, "on", 1.0f },
+                                                         { 9600, "speed", 1.0f } })));
+
+    // Independently of the processor run above: the 10 ms fade after the switch-off at sample
+    // 7200 leaves 1/480 of the chorus at sample 7678 and none from 7679 on (the last step's tiny
+    // remainder vanishes in float), and the switch-on at 9600 acts on that very sample.
+    EXPECT_FALSE (identical (rendered, input.samples, 7678, 7679));
+    EXPECT_TRUE (identical (rendered, input.samples, 7679, 9600));
+    EXPECT_FALSE (identical (rendered, input.samples, 9600, 9601));
+}
+
+TEST_F (RenderTool, IntegerOutputIsTheFloatRenderRoundedToItsBitDepth)
+{
+    makeInput ("in.wav", 2, 44100.0, 0.2);
+    ASSERT_EQ (run ({ file ("in.wav").getFullPathName(), file ("float.wav").getFullPathName() }).exitCode, 0);
+    const auto floatRender = readAudio (file ("float.wav")).samples;
+
+    for (const auto bits : { 16, 24 })
+    {
+        SCOPED_TRACE (bits);
+        const auto output = file ("pcm.wav");
+        ASSERT_EQ (run ({ "--bits", juce::String (bits), file ("in.wav").getFullPathName(),
+                          output.getFullPathName() })
+                       .exitCode,
+                   0);
+
+        const auto rendered = readAudio (output);
+        EXPECT_FALSE (rendered.isFloat);
+        EXPECT_EQ (rendered.bitsPerSample, bits);
+        ASSERT_EQ (rendered.samples.getNumSamples(), floatRender.getNumSamples());
+        ASSERT_EQ (rendered.samples.getNumChannels(), floatRender.getNumChannels());
+
+        const auto lsb = std::ldexp (1.0, 1 - bits);
+        auto largestError = 0.0;
+
+        for (auto channel = 0; channel < floatRender.getNumChannels(); ++channel)
+            for (auto i = 0; i < floatRender.getNumSamples(); ++i)
+                largestError =
+                    std::max (largestError, std::abs ((double) rendered.samples.getSample (channel, i) -
+                                                      (double) floatRender.getSample (channel, i)));
+
+        EXPECT_LE (largestError, lsb);
+        EXPECT_GT (largestError, 0.0) << "the output was not quantised";
+    }
+}
+} // namespace
