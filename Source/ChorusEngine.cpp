@@ -1,11 +1,16 @@
 #include "ChorusEngine.h"
 
+#include "PhaseSine.h"
+
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 constexpr double lfoSpeedRatio = 33.333333333333336; // 5 Hz / 0.15 Hz
 constexpr double depthRatio = 0.19999999999999998;   // 0.6 ms / 3 ms
 constexpr double slowestLfoHz = 0.15;
@@ -54,8 +59,11 @@ void ChorusEngine::setRate (double newRate)
     rate = newRate;
     targetRate = newRate;
 
-    for (auto& voice : voices)
-        updateModulation (voice, rate);
+    for (std::size_t v = 0; v < voices.size(); ++v)
+    {
+        updateModulation (voices[v], rate);
+        modulatedRate[v] = rate;
+    }
 }
 
 void ChorusEngine::updateModulation (ChorusVoice& voice, double rateValue) noexcept
@@ -80,8 +88,15 @@ void ChorusEngine::controlTick (int numProcessedVoices) noexcept
     else
         rate = rate + distance * rateCoefficient;
 
-    for (int v = 0; v < numProcessedVoices; ++v)
-        updateModulation (voices[(std::size_t) v], rate);
+    // At a steady Rate the modulation would come out the same again: skip the two pow calls.
+    for (std::size_t v = 0; v < (std::size_t) numProcessedVoices; ++v)
+    {
+        if (modulatedRate[v] != rate || voices[v].depthPending)
+        {
+            updateModulation (voices[v], rate);
+            modulatedRate[v] = rate;
+        }
+    }
 }
 
 bool ChorusEngine::sameModulation (const ChorusVoice& a, const ChorusVoice& b) noexcept
@@ -119,7 +134,7 @@ void ChorusEngine::processSpan (float* const* channels, int numProcessed, int st
     const auto target = on ? 1.0 : 0.0;
     double mixes[controlPeriod];
     bool wet[controlPeriod];
-    bool anyWet = false;
+    int numWet = 0;
 
     for (int k = 0; k < length; ++k)
     {
@@ -128,39 +143,17 @@ void ChorusEngine::processSpan (float* const* channels, int numProcessed, int st
 
         mixes[k] = mix;
         wet[k] = mix > 0.0 || on;
-        anyWet = anyWet || wet[k];
+        numWet += wet[k] ? 1 : 0;
     }
 
-    // Then each voice's sweep: the delay, in samples, that every wet sample reads at. Both voices
-    // of a stereo block usually carry identical modulation, so one sweep serves both channels.
-    double delays[numVoices][controlPeriod];
+    // Then each voice's sweep: where every wet sample reads its tap. Both voices of a stereo block
+    // usually carry identical modulation, so one sweep then serves both channels.
+    Sweep sweeps[numVoices];
     const auto shared = numProcessed == 2 && sameModulation (voices[0], voices[1]);
     const auto numSweeps = shared ? 1 : numProcessed;
 
     for (int v = 0; v < numSweeps; ++v)
-    {
-        auto& voice = voices[(std::size_t) v];
-        const auto centre = centreDelaySeconds * voice.sampleRate;
-
-        for (int k = 0; k < length; ++k)
-        {
-            if (wet[k])
-            {
-                voice.depth = voice.depth + (voice.targetDepth - voice.depth) * voice.depthCoefficient;
-                const auto s = std::sin (twoPi * voice.lfoPhase);
-
-                voice.lfoPhase = voice.lfoPhase + voice.lfoIncrement;
-                if (voice.lfoPhase >= 1.0)
-                    voice.lfoPhase -= 1.0;
-
-                delays[v][k] = std::max (s * voice.depth + centre, 1.0);
-            }
-            else
-            {
-                voice.depth = voice.targetDepth;
-            }
-        }
-    }
+        sweepVoice (voices[(std::size_t) v], sweeps[v], wet, length, numWet == length);
 
     if (shared)
     {
@@ -169,57 +162,251 @@ void ChorusEngine::processSpan (float* const* channels, int numProcessed, int st
     }
 
     // Last the audio of each channel, in place.
-    for (int j = 0; j < numProcessed; ++j)
+    if (numWet == 0)
     {
-        auto& voice = voices[(std::size_t) j];
-        const auto* sweep = delays[shared ? 0 : j];
-        auto* samples = channels[j] + start;
-        auto* buffer = voice.delayBuffer.data();
-        const auto mask = voice.mask;
-        auto writeIndex = voice.writeIndex;
-        auto toneState = voice.toneState;
-        const auto tonePole = voice.tonePole;
+        // Passing through: keep recording so a later switch-on starts from current history.
+        for (int j = 0; j < numProcessed; ++j)
+            recordOnly (voices[(std::size_t) j], channels[j] + start, length);
+    }
+    else if (shared && numWet == length)
+    {
+        renderPair (voices[0], voices[1], sweeps[0], mixes, channels[0] + start, channels[1] + start, length);
+    }
+    else
+    {
+        for (int j = 0; j < numProcessed; ++j)
+            renderVoice (voices[(std::size_t) j], sweeps[shared ? 0 : j], mixes, wet, channels[j] + start,
+                         length);
+    }
+}
 
-        if (! anyWet)
+void ChorusEngine::sweepVoice (ChorusVoice& voice, Sweep& sweep, const bool* wet, int length,
+                               bool allWet) noexcept
+{
+    const auto centre = centreDelaySeconds * voice.sampleRate;
+    double phases[controlPeriod], depths[controlPeriod];
+
+    if (allWet)
+    {
+        // The glide settles onto a value it no longer moves; from there it costs nothing.
+        const auto glided = voice.depth + (voice.targetDepth - voice.depth) * voice.depthCoefficient;
+
+        if (glided == voice.depth)
         {
-            // Passing through: keep recording so a later switch-on starts from current history.
             for (int k = 0; k < length; ++k)
-            {
-                buffer[writeIndex] = samples[k];
-                writeIndex = (writeIndex + 1) & mask;
-            }
+                depths[k] = voice.depth;
         }
         else
         {
             for (int k = 0; k < length; ++k)
             {
-                const auto input = samples[k];
-                buffer[writeIndex] = input;
-                writeIndex = (writeIndex + 1) & mask;
-
-                if (! wet[k])
-                    continue;
-
-                const auto delay = sweep[k];
-                const auto whole = (int32_t) delay;
-                const auto fraction = delay - whole;
-                const auto a = buffer[(writeIndex - whole) & mask];
-                const auto b = buffer[(writeIndex - whole - 1) & mask];
-                const auto tap = (float) (a + (double) (b - a) * fraction);
-
-                toneState = tap + (toneState - tap) * tonePole;
-
-                // A non-finite sample would otherwise stay in the low-pass for ever; once it has
-                // left the delay line the chorus must sound again.
-                if (! std::isfinite (toneState))
-                    toneState = 0.0;
-
-                const double x = input;
-                samples[k] = (float) (x + mixes[k] * (x * outputGain + toneState * outputGain - x));
+                voice.depth = voice.depth + (voice.targetDepth - voice.depth) * voice.depthCoefficient;
+                depths[k] = voice.depth;
             }
         }
 
-        voice.writeIndex = writeIndex;
-        voice.toneState = toneState;
+        // The sine reads the phase before this sample's advance.
+        for (int k = 0; k < length; ++k)
+        {
+            phases[k] = voice.lfoPhase;
+            voice.lfoPhase = voice.lfoPhase + voice.lfoIncrement;
+            if (voice.lfoPhase >= 1.0)
+                voice.lfoPhase -= 1.0;
+        }
     }
+    else
+    {
+        for (int k = 0; k < length; ++k)
+        {
+            if (wet[k])
+            {
+                voice.depth = voice.depth + (voice.targetDepth - voice.depth) * voice.depthCoefficient;
+                depths[k] = voice.depth;
+                phases[k] = voice.lfoPhase;
+                voice.lfoPhase = voice.lfoPhase + voice.lfoIncrement;
+                if (voice.lfoPhase >= 1.0)
+                    voice.lfoPhase -= 1.0;
+            }
+            else
+            {
+                voice.depth = voice.targetDepth;
+                depths[k] = 0.0;
+                phases[k] = 0.0;
+            }
+        }
+    }
+
+    // Independent per sample from here on: loops the compiler vectorises. The LFO crosses a
+    // quadrant only four times a cycle, so most spans need only one of the two polynomials.
+    double angles[controlPeriod], sines[controlPeriod];
+    int quadrants[controlPeriod];
+    int quadrantChanges = 0;
+
+    for (int k = 0; k < length; ++k)
+        angles[k] = PhaseSine::reduce (phases[k], quadrants[k]);
+
+    for (int k = 1; k < length; ++k)
+        quadrantChanges += quadrants[k] != quadrants[0] ? 1 : 0;
+
+    if (quadrantChanges == 0 && (quadrants[0] & 1) == 0)
+    {
+        for (int k = 0; k < length; ++k)
+            sines[k] = PhaseSine::withSign (quadrants[k], PhaseSine::sine (angles[k]));
+    }
+    else if (quadrantChanges == 0)
+    {
+        for (int k = 0; k < length; ++k)
+            sines[k] = PhaseSine::withSign (quadrants[k], PhaseSine::cosine (angles[k]));
+    }
+    else
+    {
+        for (int k = 0; k < length; ++k)
+            sines[k] = PhaseSine::inQuadrant (quadrants[k], PhaseSine::sine (angles[k]),
+                                              PhaseSine::cosine (angles[k]));
+    }
+
+    for (int k = 0; k < length; ++k)
+    {
+        const auto swept = sines[k] * depths[k] + centre;
+        const auto delay = swept > 1.0 ? swept : 1.0;
+        const auto whole = (int32_t) delay;
+        sweep.whole[k] = whole;
+        sweep.fraction[k] = delay - whole;
+    }
+}
+
+void ChorusEngine::recordOnly (ChorusVoice& voice, const float* samples, int length) noexcept
+{
+    auto* buffer = voice.delayBuffer.data();
+    auto writeIndex = voice.writeIndex;
+
+    for (int k = 0; k < length; ++k)
+    {
+        buffer[writeIndex] = samples[k];
+        writeIndex = (writeIndex + 1) & voice.mask;
+    }
+
+    voice.writeIndex = writeIndex;
+}
+
+namespace
+{
+// One wet sample of one channel: record the input, read the swept tap, darken it, mix.
+struct WetChannel
+{
+    float* buffer;
+    int32_t mask, writeIndex;
+    double toneState, tonePole;
+
+    float process (float input, int32_t whole, double fraction, double mixValue) noexcept
+    {
+        buffer[writeIndex] = input;
+        writeIndex = (writeIndex + 1) & mask;
+
+        const auto a = buffer[(writeIndex - whole) & mask];
+        const auto b = buffer[(writeIndex - whole - 1) & mask];
+        const auto tap = (float) (a + (double) (b - a) * fraction);
+
+        toneState = tap + (toneState - tap) * tonePole;
+
+        // A non-finite sample would otherwise stay in the low-pass for ever; once it has left
+        // the delay line the chorus must sound again.
+        if (! std::isfinite (toneState))
+            toneState = 0.0;
+
+        const double x = input;
+        return (float) (x + mixValue * (x * outputGain + toneState * outputGain - x));
+    }
+};
+
+WetChannel wetChannelOf (ChorusVoice& voice) noexcept
+{
+    return { voice.delayBuffer.data(), voice.mask, voice.writeIndex, voice.toneState, voice.tonePole };
+}
+
+void store (const WetChannel& channel, ChorusVoice& voice) noexcept
+{
+    voice.writeIndex = channel.writeIndex;
+    voice.toneState = channel.toneState;
+}
+} // namespace
+
+void ChorusEngine::renderVoice (ChorusVoice& voice, const Sweep& sweep, const double* mixes, const bool* wet,
+                                float* samples, int length) noexcept
+{
+    auto channel = wetChannelOf (voice);
+
+    for (int k = 0; k < length; ++k)
+    {
+        if (wet[k])
+        {
+            samples[k] = channel.process (samples[k], sweep.whole[k], sweep.fraction[k], mixes[k]);
+        }
+        else
+        {
+            channel.buffer[channel.writeIndex] = samples[k];
+            channel.writeIndex = (channel.writeIndex + 1) & channel.mask;
+        }
+    }
+
+    store (channel, voice);
+}
+
+void ChorusEngine::renderPair (ChorusVoice& first, ChorusVoice& second, const Sweep& sweep,
+                               const double* mixes, float* left, float* right, int length) noexcept
+{
+    auto l = wetChannelOf (first);
+    auto r = wetChannelOf (second);
+
+#if defined(__SSE2__) || defined(_M_X64)
+    // Both channels share their sweep, so they run side by side in the two lanes of a vector: the
+    // same operations in the same order on each lane, so every result is what the scalar code
+    // gives.
+    const auto pole = _mm_set_pd (r.tonePole, l.tonePole);
+    const auto gain = _mm_set1_pd (outputGain);
+    auto tone = _mm_set_pd (r.toneState, l.toneState);
+
+    for (int k = 0; k < length; ++k)
+    {
+        const auto inputs = _mm_set_ps (0.0f, 0.0f, right[k], left[k]);
+        l.buffer[l.writeIndex] = left[k];
+        r.buffer[r.writeIndex] = right[k];
+        l.writeIndex = (l.writeIndex + 1) & l.mask;
+        r.writeIndex = (r.writeIndex + 1) & r.mask;
+
+        const auto whole = sweep.whole[k];
+        const auto a = _mm_set_ps (0.0f, 0.0f, r.buffer[(r.writeIndex - whole) & r.mask],
+                                   l.buffer[(l.writeIndex - whole) & l.mask]);
+        const auto b = _mm_set_ps (0.0f, 0.0f, r.buffer[(r.writeIndex - whole - 1) & r.mask],
+                                   l.buffer[(l.writeIndex - whole - 1) & l.mask]);
+        const auto fraction = _mm_set1_pd (sweep.fraction[k]);
+        const auto tap = _mm_cvtps_pd (_mm_cvtpd_ps (
+            _mm_add_pd (_mm_cvtps_pd (a), _mm_mul_pd (_mm_cvtps_pd (_mm_sub_ps (b, a)), fraction))));
+
+        tone = _mm_add_pd (tap, _mm_mul_pd (_mm_sub_pd (tone, tap), pole));
+
+        // x - x is zero exactly when x is finite.
+        if (_mm_movemask_pd (_mm_cmpneq_pd (_mm_sub_pd (tone, tone), _mm_setzero_pd())) != 0)
+            tone = _mm_and_pd (tone, _mm_cmpeq_pd (_mm_sub_pd (tone, tone), _mm_setzero_pd()));
+
+        const auto x = _mm_cvtps_pd (inputs);
+        const auto wet = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (x, gain), _mm_mul_pd (tone, gain)), x);
+        const auto y = _mm_cvtpd_ps (_mm_add_pd (x, _mm_mul_pd (_mm_set1_pd (mixes[k]), wet)));
+        left[k] = _mm_cvtss_f32 (y);
+        right[k] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, 1));
+    }
+
+    l.toneState = _mm_cvtsd_f64 (tone);
+    r.toneState = _mm_cvtsd_f64 (_mm_unpackhi_pd (tone, tone));
+#else
+    // Both channels in one loop: their low-pass chains are independent and overlap in the CPU.
+    for (int k = 0; k < length; ++k)
+    {
+        left[k] = l.process (left[k], sweep.whole[k], sweep.fraction[k], mixes[k]);
+        right[k] = r.process (right[k], sweep.whole[k], sweep.fraction[k], mixes[k]);
+    }
+#endif
+
+    store (l, first);
+    store (r, second);
 }

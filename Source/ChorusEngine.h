@@ -45,7 +45,20 @@ public:
 private:
     static void updateModulation (ChorusVoice& voice, double rateValue) noexcept;
     void controlTick (int numProcessedVoices) noexcept;
+    // Where each sample of a span between two control ticks reads its delay tap.
+    struct Sweep
+    {
+        int32_t whole[controlPeriod];
+        double fraction[controlPeriod];
+    };
+
     void processSpan (float* const* channels, int numProcessed, int start, int length, bool on) noexcept;
+    static void sweepVoice (ChorusVoice&, Sweep&, const bool* wet, int length, bool allWet) noexcept;
+    static void recordOnly (ChorusVoice&, const float* samples, int length) noexcept;
+    static void renderVoice (ChorusVoice&, const Sweep&, const double* mixes, const bool* wet, float* samples,
+                             int length) noexcept;
+    static void renderPair (ChorusVoice& first, ChorusVoice& second, const Sweep&, const double* mixes,
+                            float* left, float* right, int length) noexcept;
     static bool sameModulation (const ChorusVoice& a, const ChorusVoice& b) noexcept;
 
     std::array<ChorusVoice, numVoices> voices;
@@ -55,4 +68,5 @@ private:
     double rate = 3.0;
     double targetRate = 3.0;
     int64_t tickCounter = 0;
+    std::array<double, numVoices> modulatedRate{}; // the rate each voice's modulation was made from
 };

@@ -329,18 +329,29 @@ TEST (ChorusEngine, outputIsFiniteAgainOnceNonFiniteInputHasLeftTheDelayLine)
     for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                              -std::numeric_limits<float>::infinity() })
         for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
-        {
-            ChorusEngine engine;
-            engine.prepare (sampleRate);
-            auto samples = makeNoise (20000, 4);
-            samples[1000] = bad;
-            float* channels[] = { samples.data() };
-            engine.process (channels, 1, 20000, true);
+            for (const int numChannels : { 1, 2 })
+            {
+                ChorusEngine engine;
+                engine.prepare (sampleRate);
+                ChorusReference reference;
+                reference.prepare (sampleRate);
 
-            // The tap reaches at most 10 ms back; after that every sample must be finite.
-            const auto clearFrom = 1000 + (int) std::ceil (0.01 * sampleRate) + 2;
-            for (int i = clearFrom; i < 20000; ++i)
-                ASSERT_TRUE (std::isfinite (samples[(std::size_t) i]))
-                    << "sample " << i << " at " << sampleRate;
-        }
+                StereoSignal signal (20000, 4);
+                signal.left[1000] = bad;
+                auto expected = signal;
+                float* channels[] = { signal.left.data(), signal.right.data() };
+                float* referenceChannels[] = { expected.left.data(), expected.right.data() };
+                engine.process (channels, numChannels, 20000, true);
+                reference.run (referenceChannels, numChannels, 20000, true);
+
+                // The tap reaches at most 10 ms back; after that every sample must be finite.
+                const auto clearFrom = 1000 + (int) std::ceil (0.01 * sampleRate) + 2;
+                for (int i = clearFrom; i < 20000; ++i)
+                    ASSERT_TRUE (std::isfinite (signal.left[(std::size_t) i]))
+                        << "sample " << i << " at " << sampleRate;
+
+                // Before the bad sample, and on the other channel throughout, nothing changes.
+                EXPECT_EQ (std::memcmp (signal.left.data(), expected.left.data(), 1000 * sizeof (float)), 0);
+                EXPECT_EQ (signal.right, expected.right);
+            }
 }

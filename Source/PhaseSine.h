@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+/** sin (6.283185307179586 * phase) for an LFO phase in [0, 1), without the C library.
+
+    The argument is rounded exactly as the plain expression rounds it; then it is reduced by a
+    multiple of pi/2 (the quadrant) in three steps, each as exact as it needs to be, and a short
+    polynomial finishes the job. The result stays within one ulp of the C library's sine, gives the
+    same bits on every CPU and OS (the C library picks different builds by CPU), and loops over it
+    vectorise. */
+struct PhaseSine
+{
+    /** Reduces a phase to its quadrant and the remaining angle x in [-pi/4, pi/4]. */
+    static double reduce (double phase, int& quadrant) noexcept
+    {
+        constexpr double twoPi = 6.283185307179586;
+        constexpr double twoOverPi = 0.63661977236758134308;
+        // pi/2 in three parts; k times either of the first two is exact for the quadrants 0 to 4.
+        constexpr double halfPi1 = 1.57079632673412561417e+00;
+        constexpr double halfPi2 = 6.07710050630396597660e-11;
+        constexpr double halfPi3 = 2.02226624879595063154e-21;
+
+        const double y = twoPi * phase;
+        quadrant = (int) (y * twoOverPi + 0.5);
+        const double k = quadrant;
+        return ((y - k * halfPi1) - k * halfPi2) - k * halfPi3;
+    }
+
+    /** Minimax polynomial for sin x on [-pi/4, pi/4]. */
+    static double sine (double x) noexcept
+    {
+        const double z = x * x;
+        const double tail = 8.33333333332248946124e-03 +
+                            z * (-1.98412698298579493134e-04 +
+                                 z * (2.75573137070700676789e-06 +
+                                      z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)));
+        return x + (z * x) * (-1.66666666666666324348e-01 + z * tail);
+    }
+
+    /** Minimax polynomial for cos x on [-pi/4, pi/4], with 1 - x^2/2 rounded carefully. */
+    static double cosine (double x) noexcept
+    {
+        const double z = x * x;
+        const double tail =
+            z * (4.16666666666666019037e-02 +
+                 z * (-1.38888888888741095749e-03 +
+                      z * (2.48015872894767294178e-05 +
+                           z * (-2.75573143513906633035e-07 +
+                                z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+        const double halfZ = 0.5 * z;
+        const double w = 1.0 - halfZ;
+        return w + (((1.0 - w) - halfZ) + z * tail);
+    }
+
+    /** sine or cosine of x and the sign, as the quadrant asks; bit masks rather than branches so
+        that loops over it vectorise. */
+    static double inQuadrant (int quadrant, double sineOfX, double cosineOfX) noexcept
+    {
+        const auto pickCosine = (uint64_t) 0 - (uint64_t) (quadrant & 1);
+        const auto negate = (uint64_t) (quadrant & 2) << 62;
+        return valueOf (((bitsOf (sineOfX) & ~pickCosine) | (bitsOf (cosineOfX) & pickCosine)) ^ negate);
+    }
+
+    /** The sign alone, for a stretch of samples known to share one quadrant. */
+    static double withSign (int quadrant, double value) noexcept
+    {
+        return valueOf (bitsOf (value) ^ ((uint64_t) (quadrant & 2) << 62));
+    }
+
+    static double of (double phase) noexcept
+    {
+        int quadrant;
+        const double x = reduce (phase, quadrant);
+        return inQuadrant (quadrant, sine (x), cosine (x));
+    }
+
+private:
+    static uint64_t bitsOf (double value) noexcept
+    {
+        uint64_t bits;
+        std::memcpy (&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    static double valueOf (uint64_t bits) noexcept
+    {
+        double value;
+        std::memcpy (&value, &bits, sizeof value);
+        return value;
+    }
+};
