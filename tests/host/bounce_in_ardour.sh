@@ -5,12 +5,13 @@
 #   bounce_in_ardour.sh vst3|lv2 BUNDLE QUENBY_RENDER PLUGIN_ID PLUGIN_NAME COMPANY
 #
 # PLUGIN_ID is the name Ardour knows a VST3 by, or the LV2 URI. Everything happens in a scratch
-# HOME under a temporary folder, which is removed at the end.
+# HOME under a temporary folder, which is removed at the end unless QUENBY_KEEP_SCRATCH is set.
 set -euo pipefail
 
 format=$1 bundle=$2 render=$3 plugin_id=$4 plugin_name=$5 company=$6
 here=$(cd "$(dirname "$0")" && pwd)
-samples=144000 # three seconds at 48 kHz
+rate=48000
+samples=144000 # three seconds
 
 fail() {
     echo "FAILED: $*" >&2
@@ -26,7 +27,11 @@ scanner=/usr/lib/ardour7/ardour-vst3-scanner
 [[ -x $render ]] || fail "no quenby-render at $render: build it first"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenby-host.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+if [[ -n ${QUENBY_KEEP_SCRATCH:-} ]]; then
+    echo "scratch folder: $scratch"
+else
+    trap 'rm -rf "$scratch"' EXIT
+fi
 export HOME=$scratch/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
 export LV2_PATH=$HOME/.lv2
@@ -47,11 +52,19 @@ vst3)
     for expected in "name=\"$plugin_name\"" "vendor=\"$company\"" 'n_inputs="2"' 'n_outputs="2"'; do
         grep -q "$expected" "$cache" || { cat "$cache"; fail "the scanner did not find $expected"; }
     done
-    # Rate 7.5 (0.75 of its range) so that a Rate that never arrived would show; the second
-    # track is prepared switched off and so must pass its input through untouched.
-    tracks=("wet=Rate:0.75,On:1" "wetoff=Rate:0.75,On:0")
-    checks=("" "--expect-unchanged")
-    renders=("--rate 7.5" "--rate 7.5 --off")
+    # Rate 7.5 (0.75 of its range) throughout, so that a Rate that never arrived would show.
+    #   wet:     on.
+    #   wetoff:  prepared switched off, so it must pass its input through untouched.
+    #   wetbyp:  the host's bypass from the start: a 10 ms fade to the dry signal.
+    #   wetauto: switched off and on again by automation. In Ardour a VST3's automation takes
+    #            effect from the start of the host block that holds the change (the plug-in reads
+    #            its parameters once per block); @N in a render option stands for that block's
+    #            start in seconds.
+    tracks=("wet=Rate:0.75,On:1" "wetoff=Rate:0.75,On:0" "wetbyp=Rate:0.75,Bypass:1"
+        "wetauto=Rate:0.75,On@0:1,On@29280:0,On@73776:1")
+    checks=("" "--expect-unchanged" "" "")
+    renders=("--rate 7.5" "--rate 7.5 --off" "--rate 7.5 --bypass"
+        "--rate 7.5 --at @29280:off --at @73776:on")
     ;;
 lv2)
     cp -rp "$bundle" "$HOME/.lv2/"
@@ -70,7 +83,7 @@ esac
 
 mkdir "$scratch/sessions"
 session=$scratch/sessions/hosttest
-ardour7-lua "$here/bounce_through_quenby.lua" "$session" "$format" "$plugin_id" "$samples" "${tracks[@]}" \
+ardour7-lua "$here/bounce_through_quenby.lua" "$session" "$format" "$plugin_id" "$rate" "$samples" "${tracks[@]}" \
     > "$scratch/ardour.log" 2>&1 || { cat "$scratch/ardour.log"; fail "the Ardour session script failed"; }
 grep -q '^done$' "$scratch/ardour.log" || { cat "$scratch/ardour.log"; fail "the Ardour session script stopped early"; }
 audio=$session/interchange/hosttest/audiofiles
@@ -86,10 +99,18 @@ for i in "${!tracks[@]}"; do
     fi
     before=$(sed -n "s/^$name-samples-before //p" "$scratch/ardour.log")
     echo "$format, track $name (${tracks[$i]#*=}): ran $before samples in real time, then bounced in blocks of $block"
+    options=()
+    for word in ${renders[$i]}; do
+        if [[ $word =~ ^@([0-9]+)(:.*)$ ]]; then
+            word=$(awk -v at="${BASH_REMATCH[1]}" -v block="$block" -v rate="$rate" \
+                'BEGIN { printf "%.9f", int(at / block) * block / rate }')${BASH_REMATCH[2]}
+        fi
+        options+=("$word")
+    done
     mkdir "$scratch/$name"
-    # shellcheck disable=SC2086 # the options are lists of words
+    # shellcheck disable=SC2086 # the checks are lists of words
     python3 "$here/compare_with_render.py" --render "$render" --work "$scratch/$name" ${checks[$i]} \
         --dry "$audio/dry%L.wav" "$audio/dry%R.wav" --wet "$audio/$name%L.wav" "$audio/$name%R.wav" \
-        -- --block "$block" ${renders[$i]} || fail "$format, track $name: the host's audio differs"
+        -- --block "$block" "${options[@]}" || fail "$format, track $name: the host's audio differs"
 done
 echo "passed"

@@ -1,21 +1,21 @@
 -- Runs in ardour7-lua (headless, Dummy backend). Makes a session, bounces a generated stereo
 -- signal as the dry input, plays it through Quenby on further tracks and bounces each of them.
 --
---   ardour7-lua bounce_through_quenby.lua SESSION_DIR FORMAT PLUGIN SAMPLES [NAME=SETTINGS ...]
+--   ardour7-lua bounce_through_quenby.lua SESSION_DIR FORMAT PLUGIN RATE SAMPLES [NAME=SETTINGS ...]
 --
 -- FORMAT is vst3 or lv2, PLUGIN the plug-in's name (VST3) or URI (LV2). Each NAME=SETTINGS adds
--- one track, bounced to NAME%L.wav and NAME%R.wav; SETTINGS are comma-separated LABEL:VALUE
--- pairs, VST3 parameters named as the host shows them and set in normalised units ("-" for
--- none). The dry signal is bounced to dry%L.wav and dry%R.wav. Results are printed as "key value"
--- lines.
+-- one track, bounced to NAME%L.wav and NAME%R.wav. SETTINGS ("-" for none) are comma-separated
+-- LABEL:VALUE (set the parameter) and LABEL@SAMPLE:VALUE (an automation point, played back), for
+-- VST3 parameters named as the host shows them, in normalised units. The dry signal is bounced to
+-- dry%L.wav and dry%R.wav. Results are printed as "key value" lines.
 
-local dir, format, plugin, samples = arg[1], arg[2], arg[3], tonumber(arg[4])
-assert(dir and plugin and samples, "usage: SESSION_DIR FORMAT PLUGIN SAMPLES [NAME=SETTINGS ...]")
+local dir, format, plugin, rate, samples = arg[1], arg[2], arg[3], tonumber(arg[4]), tonumber(arg[5])
+assert(dir and plugin and rate and samples, "usage: SESSION_DIR FORMAT PLUGIN RATE SAMPLES [NAME=SETTINGS ...]")
 
 local types = { vst3 = ARDOUR.PluginType.VST3, lv2 = ARDOUR.PluginType.LV2 }
 assert(types[format], "FORMAT must be vst3 or lv2")
 
-assert(create_session(dir, "hosttest", 48000), "could not create the session")
+assert(create_session(dir, "hosttest", rate), "could not create the session")
 
 local function new_stereo_track(name)
 	local tracks = Session:new_audio_track(2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
@@ -62,6 +62,15 @@ local function parameter_index(processor, label)
 	error("the host shows no parameter " .. label)
 end
 
+local function automate(processor, index, at, value)
+	local _, list = ARDOUR.LuaAPI.plugin_automation(processor, index)
+	assert(not list:isnil(), "no automation for parameter " .. index)
+	list:add(Temporal.timepos_t(at), value, false, false)
+	local control = processor:to_insert():to_automatable():automation_control(
+		Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, index), false)
+	control:set_automation_state(ARDOUR.AutoState.Play)
+end
+
 -- The dry signal: a sine plus noise that differs between the channels, so that a swap or a mix of
 -- the channels shows.
 local source = new_stereo_track("source")
@@ -76,15 +85,23 @@ local dry = bounce(source, "dry")
 dry:to_audioregion():set_fade_in_active(false)
 dry:to_audioregion():set_fade_out_active(false)
 
-for n = 5, #arg do
+for n = 6, #arg do
 	local name, settings = string.match(arg[n], "^([%w_]+)=(.*)$")
 	assert(name, "bad track argument " .. arg[n])
 	local track = new_stereo_track(name)
 	local quenby = ARDOUR.LuaAPI.new_plugin(Session, plugin, types[format], "")
 	add(track, quenby, 0)
-	for label, value in string.gmatch(settings, "(%w+):([%d.]+)") do
-		assert(ARDOUR.LuaAPI.set_processor_param(quenby, parameter_index(quenby, label), tonumber(value)),
-			"could not set " .. label)
+	for item in string.gmatch(settings, "[^,]+") do
+		if item ~= "-" then
+			local label, at, value = string.match(item, "^(%w+)@?(%d*):([%d.]+)$")
+			assert(label, "bad setting " .. item)
+			local index = parameter_index(quenby, label)
+			if at == "" then
+				assert(ARDOUR.LuaAPI.set_processor_param(quenby, index, tonumber(value)), "could not set " .. label)
+			else
+				automate(quenby, index, tonumber(at), tonumber(value))
+			end
+		end
 	end
 	track:playlist():add_region(dry, Temporal.timepos_t(0), 1, false)
 	-- The probe after the plug-in is run with the same blocks as the plug-in.
