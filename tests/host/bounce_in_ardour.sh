@@ -55,7 +55,8 @@ vst3)
     # Rate 7.5 (0.75 of its range) throughout, so that a Rate that never arrived would show.
     #   wet:     on.
     #   wetoff:  prepared switched off, so it must pass its input through untouched.
-    #   wetbyp:  the host's bypass from the start: a 10 ms fade to the dry signal.
+    #   wetbyp:  bypassed from the start through the VST3 bypass parameter, as a host bypasses:
+    #            a 10 ms fade to the dry signal.
     #   wetauto: switched off and on again by automation. In Ardour a VST3's automation takes
     #            effect from the start of the host block that holds the change (the plug-in reads
     #            its parameters once per block); @N in a render option stands for that block's

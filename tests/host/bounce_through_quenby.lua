@@ -31,7 +31,7 @@ end
 
 -- Adds the block probe at the end of the track's processors (before its fader) and lets the
 -- track run in real time until its trim and fader, which ramp their gain up from 0 when a new
--- track first runs, have settled at unity. Returns the probe.
+-- track first runs (for about 5300 samples), have settled at unity. Returns the probe.
 local function probe_and_settle(track, index)
 	local probe = ARDOUR.LuaAPI.new_luaproc(Session, "Block Probe")
 	add(track, probe, index)
@@ -52,6 +52,7 @@ local function bounce(track, name)
 	return region
 end
 
+-- The index of a VST3 parameter (an LV2's parameters are not among the host's).
 local function parameter_index(processor, label)
 	local plugin = processor:to_insert():plugin(0)
 	for i = 0, plugin:parameter_count() - 1 do
@@ -116,6 +117,5 @@ for n = 6, #arg do
 end
 
 print("engine-block-size " .. Session:get_block_size())
-Session:save_state("", false, false, false, false, false)
 close_session()
 print("done")

@@ -161,8 +161,8 @@ def main():
 
     silent_blocks = 0
     if args.search_silence > 0:
-        # The first few thousand samples tell the counts apart: the LFO phase and the position in
-        # the control period both depend on how many samples ran before.
+        # The first few thousand samples tell the counts apart, as the LFO's phase at the first
+        # input sample depends on how many samples ran before it.
         probe = min(frames, 4096)
         for blocks in range(args.max_blocks + 1):
             candidate = render(args, rate, dry, blocks * args.search_silence, probe, args.work)
