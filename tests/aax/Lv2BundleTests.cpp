@@ -1,0 +1,257 @@
+#include "ExternalTool.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+// The built LV2 bundle as LV2 hosts read it, through Debian's lilv and serd tools.
+
+namespace
+{
+const juce::String pluginUri = "https://tarnwicksound.com/plugins/quenby";
+const juce::String lv2 = "http://lv2plug.in/ns/lv2core#";
+
+juce::File bundle()
+{
+    return juce::File (QUENBY_LV2_BUNDLE);
+}
+
+ExternalTool lv2info()
+{
+    EXPECT_TRUE (ExternalTool::isInstalled (QUENBY_LV2INFO))
+        << "lv2info is needed (Debian package lilv-utils)";
+    return ExternalTool::run ({ "/usr/bin/env", "LV2_PATH=" + bundle().getParentDirectory().getFullPathName(),
+                                QUENBY_LV2INFO, pluginUri });
+}
+
+/** The value after "Label:" on the first line that has it, trimmed. */
+juce::String field (const juce::String& text, const juce::String& label)
+{
+    for (auto& line : juce::StringArray::fromLines (text))
+        if (line.trim().startsWith (label + ":"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim();
+    return {};
+}
+
+struct Port
+{
+    std::set<juce::String> types;
+    juce::String symbol;
+};
+
+/** lv2info's port sections: "Port N:" then indented "Key: value" lines, continuation lines for
+    further values of the same key. */
+std::map<int, Port> portsOf (const juce::String& text)
+{
+    std::map<int, Port> ports;
+    Port* current = nullptr;
+    juce::String key;
+
+    for (auto& line : juce::StringArray::fromLines (text))
+    {
+        const auto trimmed = line.trim();
+
+        if (trimmed.startsWith ("Port ") && trimmed.endsWith (":"))
+        {
+            current = &ports[trimmed.fromFirstOccurrenceOf (" ", false, false).getIntValue()];
+            continue;
+        }
+
+        if (current == nullptr || trimmed.isEmpty())
+            continue;
+
+        auto value = trimmed;
+        if (trimmed.containsChar (':') && ! trimmed.startsWith ("http"))
+        {
+            key = trimmed.upToFirstOccurrenceOf (":", false, false);
+            value = trimmed.fromFirstOccurrenceOf (":", false, false).trim();
+        }
+
+        if (key == "Type")
+            current->types.insert (value);
+        else if (key == "Symbol")
+            current->symbol = value;
+    }
+
+    return ports;
+}
+
+/** A triple of N-Triples output: subject, predicate and object as written (IRIs without brackets,
+    literals without their datatype). */
+struct Triple
+{
+    juce::String subject, predicate, object;
+};
+
+juce::String term (const juce::String& text)
+{
+    if (text.startsWith ("<"))
+        return text.substring (1, text.length() - 1);
+    if (text.startsWith ("\""))
+        return text.fromFirstOccurrenceOf ("\"", false, false).upToLastOccurrenceOf ("\"", false, false);
+    return text;
+}
+
+std::vector<Triple> triplesOf (const juce::File& turtle)
+{
+    EXPECT_TRUE (ExternalTool::isInstalled (QUENBY_SORDI)) << "sordi is needed (Debian package sordi)";
+    const auto dump =
+        ExternalTool::run ({ QUENBY_SORDI, "-i", "turtle", "-o", "ntriples", turtle.getFullPathName() });
+    EXPECT_EQ (dump.exitCode, 0) << dump.output;
+
+    std::vector<Triple> triples;
+    for (auto& line : juce::StringArray::fromLines (dump.output))
+    {
+        if (! line.endsWith (" ."))
+            continue;
+        const auto subject = line.upToFirstOccurrenceOf (" ", false, false);
+        const auto rest = line.fromFirstOccurrenceOf (" ", false, false);
+        const auto predicate = rest.upToFirstOccurrenceOf (" ", false, false);
+        const auto object = rest.fromFirstOccurrenceOf (" ", false, false).dropLastCharacters (2);
+        triples.push_back ({ term (subject), term (predicate), term (object) });
+    }
+    return triples;
+}
+
+std::vector<juce::String> objectsOf (const std::vector<Triple>& triples, const juce::String& subject,
+                                     const juce::String& predicate)
+{
+    std::vector<juce::String> objects;
+    for (auto& t : triples)
+        if (t.subject == subject && t.predicate == predicate)
+            objects.push_back (t.object);
+    std::sort (objects.begin(), objects.end());
+    return objects;
+}
+} // namespace
+
+TEST (Lv2Bundle, lv2infoFindsTheEffectByItsUriWithMakerAndStereoAudioPorts)
+{
+    const auto info = lv2info();
+    ASSERT_EQ (info.exitCode, 0) << info.output;
+
+    EXPECT_EQ (juce::StringArray::fromLines (info.output)[0].trim(), pluginUri);
+    EXPECT_EQ (field (info.output, "Name"), "Quenby");
+    EXPECT_EQ (field (info.output, "Author"), "Tarnwick Sound");
+    EXPECT_EQ (field (info.output, "Author Homepage"), "https://tarnwicksound.com");
+    EXPECT_TRUE (field (info.output, "Binary").endsWith ("/libQuenby.so"));
+
+    // Two audio inputs and two audio outputs, then the framework's control ports.
+    const auto ports = portsOf (info.output);
+    const auto audio = lv2 + "AudioPort";
+    const std::pair<int, const char*> expectedAudio[] = {
+        { 0, "InputPort" }, { 1, "InputPort" }, { 2, "OutputPort" }, { 3, "OutputPort" }
+    };
+    for (auto& [index, direction] : expectedAudio)
+    {
+        SCOPED_TRACE (index);
+        ASSERT_EQ (ports.count (index), 1u);
+        EXPECT_EQ (ports.at (index).types, (std::set<juce::String>{ audio, lv2 + direction }));
+    }
+
+    int audioPorts = 0;
+    for (auto& [index, port] : ports)
+        audioPorts += port.types.count (audio) > 0 ? 1 : 0;
+    EXPECT_EQ (audioPorts, 4);
+
+    std::set<juce::String> symbols;
+    for (auto& [index, port] : ports)
+        symbols.insert (port.symbol);
+    for (auto* symbol : { "latency", "freeWheeling", "enabled" })
+        EXPECT_EQ (symbols.count (symbol), 1u) << symbol;
+}
+
+TEST (Lv2Bundle, publishesRateAndOnAsParametersWithTheirRangesAndDefaults)
+{
+    const auto triples = triplesOf (bundle().getChildFile ("dsp.ttl"));
+    const auto rdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
+    const auto label = "http://www.w3.org/2000/01/rdf-schema#label";
+
+    const std::vector<juce::String> parameters{ pluginUri + ":on", pluginUri + ":speed" };
+    EXPECT_EQ (objectsOf (triples, pluginUri, "http://lv2plug.in/ns/ext/patch#writable"), parameters);
+    EXPECT_EQ (objectsOf (triples, pluginUri, "http://lv2plug.in/ns/ext/patch#readable"), parameters);
+
+    struct Expected
+    {
+        const char* id;
+        const char* name;
+        double minimum, maximum, defaultValue;
+    };
+    for (auto& e : { Expected{ "speed", "Rate", 0.0, 10.0, 3.0 }, Expected{ "on", "On", 0.0, 1.0, 1.0 } })
+    {
+        SCOPED_TRACE (e.id);
+        const auto subject = pluginUri + ":" + e.id;
+        const auto number = [&] (const char* property)
+        {
+            const auto values = objectsOf (triples, subject, lv2 + property);
+            EXPECT_EQ (values.size(), 1u) << property;
+            return values.empty() ? -1.0 : values.front().getDoubleValue();
+        };
+
+        EXPECT_EQ (objectsOf (triples, subject, rdfType), std::vector<juce::String>{ lv2 + "Parameter" });
+        EXPECT_EQ (objectsOf (triples, subject, label), std::vector<juce::String>{ e.name });
+        EXPECT_EQ (number ("minimum"), e.minimum);
+        EXPECT_EQ (number ("maximum"), e.maximum);
+        EXPECT_EQ (number ("default"), e.defaultValue);
+    }
+}
+
+TEST (Lv2Bundle, lv2ValidateFindsNoErrorsBeyondThoseOfTheFrameworksMetadataWriter)
+{
+    ASSERT_TRUE (ExternalTool::isInstalled (QUENBY_LV2_VALIDATE))
+        << "lv2_validate is needed (Debian packages lv2-dev and sordi)";
+
+    juce::StringArray command{ QUENBY_LV2_VALIDATE };
+    for (auto& ttl : bundle().findChildFiles (juce::File::findFiles, false, "*.ttl"))
+        command.add (ttl.getFullPathName());
+    const auto validation = ExternalTool::run (command);
+
+    // What JUCE 7.0.5 writes for every plug-in, and for every switch parameter (portProperty on a
+    // parameter, not a port): message, then a word each of the subject, predicate and object.
+    const std::set<juce::String> knownErrors{
+        "Subject not in domain <http://usefulinc.com/ns/doap#Project>|quenby|doap#maintainer|",
+        "Subject not in domain <http://usefulinc.com/ns/doap#Project>|quenby|doap#release|",
+        "Object not in range "
+        "<http://lv2plug.in/ns/lv2core#ExtensionData>|quenby:UI|lv2core#extensionData|ui#noUserResize",
+        "Object not in range "
+        "<http://lv2plug.in/ns/lv2core#Feature>|quenby:UI|lv2core#optionalFeature|options#interface",
+        "Use of undefined property||quenby:Program|0",
+        "Property <" + pluginUri + ":Program> has no label||quenby:Program|0",
+        "Subject not in domain "
+        "<http://lv2plug.in/ns/lv2core#Port>|quenby:on|lv2core#portProperty|lv2core#enumeration",
+        "Subject not in domain "
+        "<http://lv2plug.in/ns/lv2core#Port>|quenby:on|lv2core#portProperty|lv2core#toggled",
+    };
+
+    // lv2_validate prints "error: MESSAGE" and then the subject, predicate and object, one a line.
+    const auto lines = juce::StringArray::fromLines (validation.output);
+    const auto shortTerm = [] (const juce::String& text)
+    {
+        if (text.startsWith ("http"))
+            return text.fromLastOccurrenceOf ("/", false, false);
+        if (text.startsWith ("b") && text.substring (1).containsOnly ("0123456789"))
+            return juce::String(); // a blank node, named differently on every run
+        return text;
+    };
+
+    int errors = 0;
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        if (! lines[i].startsWith ("error: "))
+            continue;
+
+        ++errors;
+        juce::StringArray parts{ lines[i].fromFirstOccurrenceOf ("error: ", false, false) };
+        for (int j = i + 1; j < lines.size() && parts.size() < 4 && ! lines[j].startsWith ("error: "); ++j)
+            if (lines[j].trim().isNotEmpty())
+                parts.add (shortTerm (lines[j].trim()));
+
+        EXPECT_EQ (knownErrors.count (parts.joinIntoString ("|")), 1u)
+            << "an error of ours: " << parts.joinIntoString ("\n       ");
+    }
+
+    EXPECT_TRUE (validation.output.contains ("Found " + juce::String (errors) + " error"))
+        << validation.output;
+    EXPECT_LE (errors, (int) knownErrors.size());
+}
