@@ -23,6 +23,68 @@ constexpr double rateGlideSeconds = 0.02;
 constexpr double crossfadeSeconds = 0.01;
 constexpr double rateSnapDistance = 0.00001;
 constexpr double outputGain = 0.7296; // dry and wet each at about -2.74 dB
+
+enum class Polynomial
+{
+    sine,
+    cosine,
+    both
+};
+
+// The delay each sample reads at, from its LFO phase and depth.
+template <Polynomial polynomial>
+inline void sweepDelays (const double* phases, const double* depths, int length, double centre,
+                         int32_t* whole, double* fraction) noexcept
+{
+    for (int k = 0; k < length; ++k)
+    {
+        int quadrant;
+        const auto x = PhaseSine::reduce (phases[k], quadrant);
+        double sine;
+
+        if constexpr (polynomial == Polynomial::sine)
+            sine = PhaseSine::withSign (quadrant, PhaseSine::sine (x));
+        else if constexpr (polynomial == Polynomial::cosine)
+            sine = PhaseSine::withSign (quadrant, PhaseSine::cosine (x));
+        else
+            sine = PhaseSine::inQuadrant (quadrant, PhaseSine::sine (x), PhaseSine::cosine (x));
+
+        const auto swept = sine * depths[k] + centre;
+        const auto delay = swept > 1.0 ? swept : 1.0;
+        whole[k] = (int32_t) delay;
+        fraction[k] = delay - whole[k];
+    }
+}
+
+#define QUENBY_SWEEP_DELAYS_BODY                                                                             \
+    switch (polynomial)                                                                                      \
+    {                                                                                                        \
+        case Polynomial::sine:                                                                               \
+            return sweepDelays<Polynomial::sine> (phases, depths, length, centre, whole, fraction);          \
+        case Polynomial::cosine:                                                                             \
+            return sweepDelays<Polynomial::cosine> (phases, depths, length, centre, whole, fraction);        \
+        case Polynomial::both:                                                                               \
+            return sweepDelays<Polynomial::both> (phases, depths, length, centre, whole, fraction);          \
+    }
+
+void sweepDelaysPortable (Polynomial polynomial, const double* phases, const double* depths, int length,
+                          double centre, int32_t* whole, double* fraction) noexcept
+{
+    QUENBY_SWEEP_DELAYS_BODY
+}
+
+#if QUENBY_ENGINE_AVX2
+// The same loops compiled again for AVX2, picked at prepare time on CPUs that have it: twice the
+// lanes, the same operations in the same order, so the same bits. Fused multiply-adds stay off.
+__attribute__ ((target ("avx2"), flatten)) void sweepDelaysAvx2 (Polynomial polynomial, const double* phases,
+                                                                 const double* depths, int length,
+                                                                 double centre, int32_t* whole,
+                                                                 double* fraction) noexcept
+{
+    QUENBY_SWEEP_DELAYS_BODY
+}
+#endif
+#undef QUENBY_SWEEP_DELAYS_BODY
 } // namespace
 
 void ChorusEngine::prepare (double sampleRate)
@@ -46,6 +108,10 @@ void ChorusEngine::prepare (double sampleRate)
         voice.toneState = 0.0;
         voice.depthPending = true;
     }
+
+#if QUENBY_ENGINE_AVX2
+    useAvx2 = wideSweepAllowed && __builtin_cpu_supports ("avx2") != 0;
+#endif
 
     tickCounter = 0;
     mixStep = 1.0 / (sampleRate * crossfadeSeconds);
@@ -136,14 +202,25 @@ void ChorusEngine::processSpan (float* const* channels, int numProcessed, int st
     bool wet[controlPeriod];
     int numWet = 0;
 
-    for (int k = 0; k < length; ++k)
+    if (mix == target)
     {
-        if (mix != target)
-            mix = target > mix ? std::min (mix + mixStep, target) : std::max (mix - mixStep, target);
+        // Settled: the common case, with nothing to step.
+        const auto isWet = mix > 0.0 || on;
+        std::fill (mixes, mixes + length, mix);
+        std::fill (wet, wet + length, isWet);
+        numWet = isWet ? length : 0;
+    }
+    else
+    {
+        for (int k = 0; k < length; ++k)
+        {
+            if (mix != target)
+                mix = target > mix ? std::min (mix + mixStep, target) : std::max (mix - mixStep, target);
 
-        mixes[k] = mix;
-        wet[k] = mix > 0.0 || on;
-        numWet += wet[k] ? 1 : 0;
+            mixes[k] = mix;
+            wet[k] = mix > 0.0 || on;
+            numWet += wet[k] ? 1 : 0;
+        }
     }
 
     // Then each voice's sweep: where every wet sample reads its tap. Both voices of a stereo block
@@ -181,7 +258,7 @@ void ChorusEngine::processSpan (float* const* channels, int numProcessed, int st
 }
 
 void ChorusEngine::sweepVoice (ChorusVoice& voice, Sweep& sweep, const bool* wet, int length,
-                               bool allWet) noexcept
+                               bool allWet) const noexcept
 {
     const auto centre = centreDelaySeconds * voice.sampleRate;
     double phases[controlPeriod], depths[controlPeriod];
@@ -237,42 +314,23 @@ void ChorusEngine::sweepVoice (ChorusVoice& voice, Sweep& sweep, const bool* wet
     }
 
     // Independent per sample from here on: loops the compiler vectorises. The LFO crosses a
-    // quadrant only four times a cycle, so most spans need only one of the two polynomials.
-    double angles[controlPeriod], sines[controlPeriod];
-    int quadrants[controlPeriod];
-    int quadrantChanges = 0;
+    // quadrant only four times a cycle, and the phase only grows within a span that does not wrap,
+    // so when its two ends share a quadrant every sample does and one polynomial serves them all.
+    int firstQuadrant, lastQuadrant;
+    PhaseSine::reduce (phases[0], firstQuadrant);
+    PhaseSine::reduce (phases[length - 1], lastQuadrant);
+    const auto oneQuadrant = phases[length - 1] >= phases[0] && firstQuadrant == lastQuadrant;
+    const auto polynomial =
+        ! oneQuadrant ? Polynomial::both : ((firstQuadrant & 1) == 0 ? Polynomial::sine : Polynomial::cosine);
 
-    for (int k = 0; k < length; ++k)
-        angles[k] = PhaseSine::reduce (phases[k], quadrants[k]);
-
-    for (int k = 1; k < length; ++k)
-        quadrantChanges += quadrants[k] != quadrants[0] ? 1 : 0;
-
-    if (quadrantChanges == 0 && (quadrants[0] & 1) == 0)
+#if QUENBY_ENGINE_AVX2
+    if (useAvx2)
     {
-        for (int k = 0; k < length; ++k)
-            sines[k] = PhaseSine::withSign (quadrants[k], PhaseSine::sine (angles[k]));
+        sweepDelaysAvx2 (polynomial, phases, depths, length, centre, sweep.whole, sweep.fraction);
+        return;
     }
-    else if (quadrantChanges == 0)
-    {
-        for (int k = 0; k < length; ++k)
-            sines[k] = PhaseSine::withSign (quadrants[k], PhaseSine::cosine (angles[k]));
-    }
-    else
-    {
-        for (int k = 0; k < length; ++k)
-            sines[k] = PhaseSine::inQuadrant (quadrants[k], PhaseSine::sine (angles[k]),
-                                              PhaseSine::cosine (angles[k]));
-    }
-
-    for (int k = 0; k < length; ++k)
-    {
-        const auto swept = sines[k] * depths[k] + centre;
-        const auto delay = swept > 1.0 ? swept : 1.0;
-        const auto whole = (int32_t) delay;
-        sweep.whole[k] = whole;
-        sweep.fraction[k] = delay - whole;
-    }
+#endif
+    sweepDelaysPortable (polynomial, phases, depths, length, centre, sweep.whole, sweep.fraction);
 }
 
 void ChorusEngine::recordOnly (ChorusVoice& voice, const float* samples, int length) noexcept

@@ -5,6 +5,12 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QUENBY_ENGINE_AVX2 1
+#else
+#define QUENBY_ENGINE_AVX2 0
+#endif
+
 /** The whole sound of Quenby: a two-voice, dual-mono chorus. Each voice delays its channel by a
     sine-swept 7 ms, low-passes the tap at 7 kHz and sums it with the dry signal; one Rate value
     (0 to 10) sets both LFO speed and sweep depth. An on/off target crossfades to the untouched
@@ -33,6 +39,10 @@ public:
     /** Processes the first min (numChannels, 2) channels in place. `on` is the crossfade target. */
     void process (float* const* channels, int numChannels, int numSamples, bool on) noexcept;
 
+    /** Whether the sweep may use the CPU's wider vector build (on by default where the CPU has one).
+        Both builds give the same bits; tests compare them. Takes effect at the next prepare(). */
+    void allowWideSweep (bool allowed) noexcept { wideSweepAllowed = allowed; }
+
     // Read-only views, for the processor's owner and for tests.
     const ChorusVoice& getVoice (int index) const noexcept { return voices[(std::size_t) index]; }
     double getMix() const noexcept { return mix; }
@@ -53,7 +63,7 @@ private:
     };
 
     void processSpan (float* const* channels, int numProcessed, int start, int length, bool on) noexcept;
-    static void sweepVoice (ChorusVoice&, Sweep&, const bool* wet, int length, bool allWet) noexcept;
+    void sweepVoice (ChorusVoice&, Sweep&, const bool* wet, int length, bool allWet) const noexcept;
     static void recordOnly (ChorusVoice&, const float* samples, int length) noexcept;
     static void renderVoice (ChorusVoice&, const Sweep&, const double* mixes, const bool* wet, float* samples,
                              int length) noexcept;
@@ -69,4 +79,6 @@ private:
     double targetRate = 3.0;
     int64_t tickCounter = 0;
     std::array<double, numVoices> modulatedRate{}; // the rate each voice's modulation was made from
+    bool wideSweepAllowed = true;
+    bool useAvx2 = false; // the CPU runs the sweep's wider build
 };

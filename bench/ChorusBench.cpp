@@ -49,12 +49,10 @@ struct Material
     }
 };
 
-void BM_ChorusEngine (benchmark::State& state)
+// Feeds a second of noise, block by block and refreshed once used up, to one chorus.
+template <typename ProcessBlock>
+void runOverNoise (benchmark::State& state, ProcessBlock&& processBlock)
 {
-    juce::ScopedNoDenormals noDenormals;
-    ChorusEngine engine;
-    engine.setTargetRate (3.0);
-    engine.prepare (sampleRate);
     const Material source (0.5f);
     auto work = source;
 
@@ -64,12 +62,26 @@ void BM_ChorusEngine (benchmark::State& state)
         if (block == 0)
             work = source;
         float* channels[] = { work.left.data() + block * blockSize, work.right.data() + block * blockSize };
-        engine.setTargetRate (3.0);
-        engine.process (channels, numChannels, blockSize, true);
+        processBlock (channels);
         benchmark::DoNotOptimize (channels[0][0]);
         block = (block + 1) % numBlocks;
     }
     reportPerSample (state);
+}
+
+void BM_ChorusEngine (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    ChorusEngine engine;
+    engine.setTargetRate (3.0);
+    engine.prepare (sampleRate);
+
+    runOverNoise (state,
+                  [&] (float** channels)
+                  {
+                      engine.setTargetRate (3.0);
+                      engine.process (channels, numChannels, blockSize, true);
+                  });
 }
 
 void BM_ChorusEngineSilenceAfterBurst (benchmark::State& state)
@@ -137,21 +149,13 @@ void BM_JuceDspChorus (benchmark::State& state)
     chorus.setFeedback (0.0f);
     chorus.setMix (0.5f);
     chorus.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
-    const Material source (0.5f);
-    auto work = source;
 
-    int block = 0;
-    for (auto _ : state)
-    {
-        if (block == 0)
-            work = source;
-        float* channels[] = { work.left.data() + block * blockSize, work.right.data() + block * blockSize };
-        juce::dsp::AudioBlock<float> audio (channels, numChannels, blockSize);
-        chorus.process (juce::dsp::ProcessContextReplacing<float> (audio));
-        benchmark::DoNotOptimize (channels[0][0]);
-        block = (block + 1) % numBlocks;
-    }
-    reportPerSample (state);
+    runOverNoise (state,
+                  [&] (float** channels)
+                  {
+                      juce::dsp::AudioBlock<float> audio (channels, numChannels, blockSize);
+                      chorus.process (juce::dsp::ProcessContextReplacing<float> (audio));
+                  });
 }
 
 // Keeps the median of each benchmark's repetitions for the summary.

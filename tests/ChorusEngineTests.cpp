@@ -26,10 +26,12 @@ struct Step
 
 // Runs the same script through the engine and the reference, cutting each step into blocks of
 // `blockSize`, and returns the index of the first sample that differs (or -1).
-long firstDifference (double sampleRate, int blockSize, const std::vector<Step>& script, uint32_t seed)
+long firstDifference (double sampleRate, int blockSize, const std::vector<Step>& script, uint32_t seed,
+                      bool wideSweep = true)
 {
     ChorusEngine engine;
     ChorusReference reference;
+    engine.allowWideSweep (wideSweep);
     engine.prepare (sampleRate);
     reference.prepare (sampleRate);
 
@@ -73,7 +75,9 @@ TEST (ChorusEngine, matchesTheStraightforwardChorusBitForBitAtEveryRateAndBlockS
 
     for (const double rate : { 44100.0, 48000.0, 96000.0, 22050.0, 192000.0 })
         for (const int block : { 1, 7, 64, 100, 512, 4096 })
-            EXPECT_EQ (firstDifference (rate, block, script, 7), -1) << rate << " Hz, blocks of " << block;
+            for (const bool wideSweep : { true, false })
+                EXPECT_EQ (firstDifference (rate, block, script, 7, wideSweep), -1)
+                    << rate << " Hz, blocks of " << block << (wideSweep ? "" : ", portable sweep");
 }
 
 TEST (ChorusEngine, delayLinesAndCoefficientsFollowTheSampleRate)
