@@ -126,7 +126,7 @@ std::vector<juce::String> objectsOf (const std::vector<Triple>& triples, const j
 }
 } // namespace
 
-TEST (Lv2Bundle, lv2infoFindsTheEffectByItsUriWithMakerAndStereoAudioPorts)
+TEST (Lv2Bundle, lv2infoFindsTheEffectByItsUriWithMakerVersionAndStereoAudioPorts)
 {
     const auto info = lv2info();
     ASSERT_EQ (info.exitCode, 0) << info.output;
@@ -154,6 +154,16 @@ TEST (Lv2Bundle, lv2infoFindsTheEffectByItsUriWithMakerAndStereoAudioPorts)
     for (auto& [index, port] : ports)
         audioPorts += port.types.count (audio) > 0 ? 1 : 0;
     EXPECT_EQ (audioPorts, 4);
+
+    // Version 0.1.0: LV2's minor and micro numbers, and the release.
+    const auto triples = triplesOf (bundle().getChildFile ("dsp.ttl"));
+    EXPECT_EQ (objectsOf (triples, pluginUri, lv2 + "minorVersion"), std::vector<juce::String>{ "1" });
+    EXPECT_EQ (objectsOf (triples, pluginUri, lv2 + "microVersion"), std::vector<juce::String>{ "0" });
+    std::vector<juce::String> revisions;
+    for (auto& t : triples)
+        if (t.predicate == "http://usefulinc.com/ns/doap#revision")
+            revisions.push_back (t.object);
+    EXPECT_EQ (revisions, std::vector<juce::String>{ "0.1.0" });
 
     std::set<juce::String> symbols;
     for (auto& [index, port] : ports)

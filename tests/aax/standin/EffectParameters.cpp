@@ -2,6 +2,9 @@
 
 #include "PlugInFactory.h"
 
+#include <cmath>
+#include <limits>
+
 namespace aaxstandin
 {
 namespace

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 namespace aaxstandin
 {
 /** A new processor from the plug-in's own factory, created as an AAX wrapper creates it. */
