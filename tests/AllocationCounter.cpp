@@ -30,7 +30,7 @@ void AllocationCounter::noteAllocation() noexcept
 }
 
 // The framework's own containers allocate with malloc, not operator new, so the C allocator is
-// watched too. Sanitizer builds bring their own allocator, and there only operator new is counted.
+// watched too. Sanitizer builds bring their own allocator, which reports to a hook instead.
 #if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
 extern "C"
 {
@@ -69,6 +69,15 @@ static void* rawAllocate (std::size_t size)
     return __libc_malloc (size);
 }
 #else
+// The sanitizers' allocator reports every allocation, malloc and operator new alike, to a hook
+// (declared here: GCC installs no sanitizer headers).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+
+[[maybe_unused]] static const int sanitizerHookInstalled = __sanitizer_install_malloc_and_free_hooks (
+    [] (const volatile void*, std::size_t) { AllocationCounter::noteAllocation(); },
+    [] (const volatile void*) {});
+
 static void* rawAllocate (std::size_t size)
 {
     return std::malloc (size);
@@ -77,7 +86,9 @@ static void* rawAllocate (std::size_t size)
 
 void* operator new (std::size_t size)
 {
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
     AllocationCounter::noteAllocation();
+#endif
     if (auto* p = rawAllocate (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -90,7 +101,9 @@ void* operator new[] (std::size_t size)
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
     AllocationCounter::noteAllocation();
+#endif
     return rawAllocate (size == 0 ? 1 : size);
 }
 
