@@ -170,6 +170,11 @@ bool isTransparent (const juce::Image& image)
     return true;
 }
 
+void enter (juce::Component& component, juce::Point<float> where)
+{
+    component.mouseEnter (mouseEvent (component, where, {}));
+}
+
 void press (juce::Component& component, juce::Point<float> where, juce::ModifierKeys buttons)
 {
     component.mouseDown (mouseEvent (component, where, buttons));

@@ -93,6 +93,9 @@ bool isTransparent (const juce::Image& image);
 void click (juce::Component& component, juce::Point<float> where,
             juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
 
+/** The pointer moving onto the component without a button held. */
+void enter (juce::Component& component, juce::Point<float> where);
+
 /** The same press as click() without the release. */
 void press (juce::Component& component, juce::Point<float> where,
             juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);

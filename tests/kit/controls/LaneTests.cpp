@@ -172,15 +172,15 @@ TEST_P (LaneBackgroundTest, drawsTheBezelOrTheBoxOrNothingWhenThePanelHasIt)
 
 INSTANTIATE_TEST_SUITE_P (
     Lane, LaneBackgroundTest,
-    ::testing::Values (BackgroundCase{ "no art", false, false, false, false, boxFillColour() },
-                       BackgroundCase{ "art without bezel or panel", true, false, false, false, boxFillColour() },
-                       BackgroundCase{ "a bezel", true, true, false, false, bezelColour },
-                       BackgroundCase{ "a bezel and a panel", true, true, false, true, bezelColour },
-                       BackgroundCase{ "a panel only", true, false, false, true,
-                                       juce::Colours::transparentBlack },
-                       BackgroundCase{ "an undecodable bezel", true, false, true, false, boxFillColour() },
-                       BackgroundCase{ "an undecodable bezel and a panel", true, false, true, true,
-                                       juce::Colours::transparentBlack }));
+    ::testing::Values (
+        BackgroundCase{ "no art", false, false, false, false, boxFillColour() },
+        BackgroundCase{ "art without bezel or panel", true, false, false, false, boxFillColour() },
+        BackgroundCase{ "a bezel", true, true, false, false, bezelColour },
+        BackgroundCase{ "a bezel and a panel", true, true, false, true, bezelColour },
+        BackgroundCase{ "a panel only", true, false, false, true, juce::Colours::transparentBlack },
+        BackgroundCase{ "an undecodable bezel", true, false, true, false, boxFillColour() },
+        BackgroundCase{ "an undecodable bezel and a panel", true, false, true, true,
+                        juce::Colours::transparentBlack }));
 
 TEST_F (LaneTest, takesClampedPositionsAndIgnoresChangesTooSmallToSeeUnlessSpoken)
 {
