@@ -1,5 +1,7 @@
 #include "QuenbyProcessor.h"
 
+#include "QuenbyEditor.h"
+
 QuenbyProcessor::QuenbyProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -92,7 +94,7 @@ bool QuenbyProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 
 juce::AudioProcessorEditor* QuenbyProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QuenbyEditor (*this);
 }
 
 void QuenbyProcessor::getStateInformation (juce::MemoryBlock& destination)
