@@ -1,6 +1,7 @@
 #include "ControlsTestSupport.h"
 
 #include "kit/controls/ArtButton.h"
+#include "kit/style/LookAndFeel.h"
 #include "kit/style/Palette.h"
 
 namespace
@@ -231,6 +232,41 @@ TEST_F (ArtButtonTest, artWithoutAButtonStripLeavesTheDrawingToTheLookAndFeel)
 
     EXPECT_FALSE (pixelIs (image, 50, 25, wordColours[1]));
     EXPECT_FALSE (pixelIs (image, 50, 25, juce::Colours::transparentBlack));
+}
+
+} // namespace
+
+namespace
+{
+
+// What every plug-in's editor installs; without art the button is the kit's vector button.
+TEST (ArtButton, withoutArtIsTheKitLookAndFeelsRoundedButtonLitWhenOn)
+{
+    kt::LookAndFeel lookAndFeel;
+    kt::ArtButton button ("Warm");
+    button.setBounds (0, 0, 100, 40);
+    button.setLookAndFeel (&lookAndFeel);
+
+    for (auto on : { false, true })
+    {
+        button.setToggleState (on, juce::dontSendNotification);
+        const auto image = snapshot (button);
+        const auto face = on ? kt::Palette::accent : kt::Palette::surface;
+        const auto ink = on ? kt::Palette::background : kt::Palette::text;
+
+        EXPECT_TRUE (pixelIs (image, 6, 20, face));
+        EXPECT_TRUE (pixelIs (image, 0, 0, juce::Colours::transparentBlack)) << "rounded corners";
+
+        auto inked = 0;
+
+        for (int x = 20; x < 80; ++x)
+            for (int y = 10; y < 30; ++y)
+                inked += sameColour (image.getPixelAt (x, y), ink, 30) ? 1 : 0;
+
+        EXPECT_GT (inked, 10);
+    }
+
+    button.setLookAndFeel (nullptr);
 }
 
 } // namespace

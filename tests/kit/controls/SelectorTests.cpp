@@ -1,6 +1,7 @@
 #include "ControlsTestSupport.h"
 
 #include "kit/controls/Selector.h"
+#include "kit/style/LookAndFeel.h"
 #include "kit/style/Palette.h"
 
 namespace
@@ -209,6 +210,34 @@ TEST (Selector, hasArtOnlyWithAStoreThatHoldsItsPiece)
     EXPECT_FALSE (selector.hasArt());
     selector.setArt (&art.kit(), "selector");
     EXPECT_TRUE (selector.hasArt());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST (Selector, withoutArtIsTheKitLookAndFeelsComboBoxShowingItsItem)
+{
+    kt::LookAndFeel lookAndFeel;
+    kt::Selector selector ("Voicing", kt::Selector::cyclesOnClick);
+    selector.setBounds (0, 0, 120, 30);
+    selector.setLookAndFeel (&lookAndFeel);
+    addItems (selector, 3);
+    selector.setSelectedItemIndex (1, juce::dontSendNotification);
+    const auto image = snapshot (selector);
+
+    EXPECT_TRUE (pixelIs (image, 4, 4, kt::Palette::surface));
+    EXPECT_TRUE (pixelIs (image, 60, 0, kt::Palette::outline, 40));
+
+    auto inked = 0;
+
+    for (int x = 0; x < 80; ++x)
+        for (int y = 5; y < 25; ++y)
+            inked += sameColour (image.getPixelAt (x, y), kt::Palette::text, 30) ? 1 : 0;
+
+    EXPECT_GT (inked, 10) << "the item's text";
+    selector.setLookAndFeel (nullptr);
 }
 
 } // namespace
