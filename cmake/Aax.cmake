@@ -44,8 +44,13 @@ if (QUENBY_AAX_SDK)
 endif()
 
 # Writes the Windows version resource of the AAX library. The icon groups are included only when
-# `ico_file` is not empty.
+# `ico_file` is not empty. An optional third argument is the file type: 0x2 a library (the
+# default), 0x1 an application.
 function (quenby_write_windows_rc output ico_file)
+    set (QUENBY_RC_FILETYPE 0x2)
+    if (ARGC GREATER 2)
+        set (QUENBY_RC_FILETYPE "${ARGV2}")
+    endif()
     set (QUENBY_RC_COMPANY "${QUENBY_COMPANY_NAME}")
     set (QUENBY_RC_PRODUCT "${QUENBY_PRODUCT_NAME}")
     set (QUENBY_RC_VERSION "${PROJECT_VERSION}")
