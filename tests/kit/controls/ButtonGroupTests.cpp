@@ -124,6 +124,19 @@ TEST_F (ButtonGroupTest, aClickOnTheButtonAlreadyOnLeavesItOnAndSendsNothing)
     EXPECT_TRUE (host.events.empty());
 }
 
+TEST_F (ButtonGroupTest, aClickWhileAHostChangeIsStillOnItsWaySendsOnlyTheClickedChoice)
+{
+    // From the audio thread the change reaches the buttons later, on the message thread.
+    std::thread ([this] { voicing.setValueNotifyingHost (voicing.convertTo0to1 (0.0f)); }).join();
+    ASSERT_EQ (toggles (group), (std::vector<bool>{ false, true, false }));
+
+    ParameterLog host (voicing);
+    clickButton (group, 2);
+
+    EXPECT_EQ (host.events, (Events{ "begin", "2.000", "end" })) << "the button turned off spoke too";
+    EXPECT_EQ (toggles (group), (std::vector<bool>{ false, false, true }));
+}
+
 TEST_F (ButtonGroupTest, aHostChangeTurnsTheMatchingButtonOnWithoutAnyClickOrGesture)
 {
     ClickCounter clicks (group);
