@@ -1,0 +1,138 @@
+// Cost of rendering both bristle layers while the spring moves, at display scales 1, 2 and 4, in
+// milliseconds per render and as a share of a 60 Hz frame (16.7 ms). Each render has a new pair of
+// angles, as every animation tick does. The mask is opaque and free everywhere, the costliest art
+// possible. Run: quenby_brush_bench [benchmark flags]. Prints a table of medians at the end.
+
+#include "BrushBend.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double frameSeconds = 1.0 / 60.0;
+constexpr float degrees = 3.14159265f / 180.0f;
+
+juce::Image makeImage (int width, int height, bool mask)
+{
+    juce::Image image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto streak =
+                0.5f + 0.5f * std::sin ((float) x * 0.9f + 3.0f * std::sin ((float) y * 0.1f));
+            image.setPixelAt (
+                x, y,
+                mask ? juce::Colours::white
+                     : juce::Colour::fromFloatRGBA (0.3f + 0.6f * streak, 0.5f * streak, 0.2f, 1.0f));
+        }
+    return image;
+}
+
+BrushBend makeBrush()
+{
+    BrushBend brush;
+    brush.active = true;
+    brush.pivot = { 273.78f, 305.61f };
+    brush.stalkHalfWidth = 9.7f;
+    brush.lipRadius = 166.6f;
+    brush.size = 2.365f;
+    brush.area = { 175.5f, 113.5f, 200.5f, 52.0f };
+    return brush;
+}
+
+// The shown angles of one swing from Rate 0 to Rate 10, one per 16 ms tick, until it settles.
+std::vector<float> swing (float from, float to)
+{
+    auto brush = makeBrush();
+    brush.shownAngle = from;
+    std::vector<float> angles;
+    while (! brush.settleIfAtRest (to))
+    {
+        brush.advanceSpring (to, 0.016);
+        angles.push_back (brush.shownAngle);
+    }
+    return angles;
+}
+
+void BM_BrushBothLayers (benchmark::State& state)
+{
+    const auto displayScale = (float) state.range (0);
+    const auto density = displayScale > 1.0f ? 2 : 1;
+    const auto bristles = makeImage (density == 2 ? 401 : 200, density == 2 ? 104 : 52, false);
+    const auto mask = makeImage (density == 2 ? 401 : 200, density == 2 ? 104 : 52, true);
+    const auto from = -28.19f * degrees;
+    const auto to = 29.21f * degrees;
+    const auto angles = swing (from, to);
+
+    auto brush = makeBrush();
+    brush.render (bristles, mask, displayScale, to, BrushBend::Layer::under); // sources and rest state
+
+    size_t tick = 0;
+    for (auto _ : state)
+    {
+        brush.shownAngle = angles[tick];
+        tick = (tick + 1) % angles.size();
+        auto under = brush.render (bristles, mask, displayScale, to, BrushBend::Layer::under);
+        auto over = brush.render (bristles, mask, displayScale, to, BrushBend::Layer::over);
+        benchmark::DoNotOptimize (under);
+        benchmark::DoNotOptimize (over);
+    }
+
+    state.counters["ms_per_render"] = benchmark::Counter (
+        (double) state.iterations() / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_percent"] =
+        benchmark::Counter ((double) state.iterations() * frameSeconds / 100.0,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel (std::to_string (brush.underLayer.getWidth()) + "x" +
+                    std::to_string (brush.underLayer.getHeight()));
+}
+
+class MedianCollector : public benchmark::ConsoleReporter
+{
+public:
+    struct Result
+    {
+        double milliseconds = 0, percent = 0;
+        std::string size;
+    };
+    std::map<int, Result> byScale;
+
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            if (run.aggregate_name == "median")
+            {
+                const auto name = run.run_name.args;
+                auto& result = byScale[std::stoi (name)];
+                result.milliseconds = run.counters.at ("ms_per_render").value;
+                result.percent = run.counters.at ("frame_percent").value;
+                result.size = run.report_label;
+            }
+        ConsoleReporter::ReportRuns (runs);
+    }
+};
+} // namespace
+
+BENCHMARK (BM_BrushBothLayers)->Arg (1)->Arg (2)->Arg (4)->Repetitions (11)->ReportAggregatesOnly (true);
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    MedianCollector reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+
+    const std::map<int, const char*> targets{ { 2, "(target <= 10 %)" }, { 4, "(target <= 30 %)" } };
+    std::printf ("\nBoth bristle layers per render, median (one core, angles moving)\n");
+    for (const auto& [scale, result] : reporter.byScale)
+        std::printf ("  display scale %d  %-9s %7.3f ms  %5.1f %% of a 60 Hz frame  %s\n", scale,
+                     result.size.c_str(), result.milliseconds, result.percent,
+                     targets.count (scale) ? targets.at (scale) : "");
+    benchmark::Shutdown();
+    return 0;
+}
