@@ -7,8 +7,8 @@
 # BUILD_DIR defaults to build-win in the repository. The script installs the Debian packages it
 # needs (through sudo when not root), and builds the Windows libpng and libjpeg that JUCE needs and
 # Debian does not package for Windows from Debian's own source packages, once per version: they
-# are kept in ~/.cache/quenby-windows-deps. --for-tests also installs Wine, Xvfb and ImageMagick and
-# prepares the Wine prefix the tests use (BUILD_DIR/wine-prefix).
+# are kept in ~/.cache/quenby-windows-deps. --for-tests also installs what the tests use (Wine,
+# Xvfb, xdotool, ImageMagick, icoutils) and prepares their Wine prefix, BUILD_DIR/wine-prefix.
 #
 # Exit status: 0 built; 77 the cross toolchain could not be installed (no Debian archive, no root);
 # anything else a failed build.
@@ -51,7 +51,7 @@ packages=(cmake ninja-build pkg-config ccache python3 dpkg-dev juce-modules-sour
     mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev)
 if ((for_tests)); then
-    packages+=(wine wine64 xvfb xauth imagemagick)
+    packages+=(wine wine64 xvfb xauth xdotool imagemagick icoutils)
 fi
 
 as_root=()
