@@ -25,6 +25,11 @@ if (QUENBY_SANITIZE STREQUAL "address")
 elseif (QUENBY_SANITIZE STREQUAL "thread")
     add_compile_options (-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options (-fsanitize=thread)
+elseif (QUENBY_SANITIZE STREQUAL "fuzzer")
+    # clang only: everything instrumented for libFuzzer; the fuzz targets link its driver (tests/fuzz).
+    add_compile_options (-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined -gline-tables-only)
+    add_link_options (-fsanitize=address,undefined)
 elseif (NOT QUENBY_SANITIZE STREQUAL "")
-    message (FATAL_ERROR "QUENBY_SANITIZE must be empty, 'address' or 'thread'")
+    message (FATAL_ERROR "QUENBY_SANITIZE must be empty, 'address', 'thread' or 'fuzzer'")
 endif()
