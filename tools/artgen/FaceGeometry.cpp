@@ -1,0 +1,135 @@
+#include "FaceGeometry.h"
+
+#include "kit/art/ArtManifest.h"
+
+namespace
+{
+constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
+// The slot's round ends reach a little past the lever's swing, so the stem never touches them.
+constexpr float endAllowance = 0.4f * degrees;
+// The bristle image covers the slot with a little room above its back edge.
+constexpr float backMargin = 2.5f;
+} // namespace
+
+bool FaceGeometry::load (const juce::File& manifestFile, juce::String& error)
+{
+    if (! manifestFile.existsAsFile())
+    {
+        error = "cannot read " + manifestFile.getFullPathName();
+        return false;
+    }
+
+    juce::var json;
+    const auto parsed = juce::JSON::parse (manifestFile.loadFileAsString(), json);
+
+    if (parsed.failed() || ! json.isObject())
+    {
+        error = manifestFile.getFullPathName() + " is not a JSON object: " + parsed.getErrorMessage();
+        return false;
+    }
+
+    kt::ArtManifest manifest;
+    manifest.add (json);
+
+    juce::StringArray missing;
+    const auto rectFor = [&] (const char* name)
+    {
+        if (! manifest.hasRect (name))
+            missing.add (juce::String ("layout.") + name);
+
+        return manifest.rect (name, {});
+    };
+
+    std::tie (designWidth, designHeight) = manifest.designSize ({ 0, 0 });
+
+    if (designWidth <= 0 || designHeight <= 0)
+        missing.add ("design.width and design.height");
+
+    pedal = rectFor ("pedal");
+    lever = rectFor ("lever");
+    leverClip = rectFor ("leverClip");
+    slotFront = rectFor ("slotFront");
+    lamp = rectFor ("lamp");
+    footswitchDown = rectFor ("footswitchDown");
+    logo = rectFor ("logo");
+    brush = rectFor ("quenbyBrush");
+
+    const auto pivotRect = rectFor ("leverPivot");
+    const auto swing = rectFor ("leverSwing");
+    const auto stalk = rectFor ("quenbyStalk");
+
+    if (! missing.isEmpty())
+    {
+        error = manifestFile.getFullPathName() + " lacks " + missing.joinIntoString (", ");
+        return false;
+    }
+
+    pivot = pivotRect.getPosition();
+    upright = swing.getX() * degrees;
+    swingFrom = swing.getY() * degrees;
+    swingTo = swing.getWidth() * degrees;
+    stalkHalfWidth = stalk.getX();
+    lipRadius = stalk.getY();
+    bristleSize = stalk.getWidth();
+
+    slotInner = lipRadius;
+    slotOuter = pivot.y - brush.getY() - backMargin;
+    slotStart = swingFrom - endAllowance;
+    slotEnd = swingTo + endAllowance;
+
+    if (slotOuter - slotInner < 2.0f * stalkHalfWidth)
+    {
+        error = "the bristle area leaves no room above the lip radius for a slot as wide as the stem";
+        return false;
+    }
+
+    // The bristle image must hold the whole opening, or the bristles would be cut off.
+    const auto opening = slotPath (0.0f).getBounds();
+
+    if (! brush.contains (opening))
+    {
+        error = "the slot " + opening.toString() + " does not fit the bristle area " + brush.toString();
+        return false;
+    }
+
+    return true;
+}
+
+juce::Point<float> FaceGeometry::polar (float angle, float r) const
+{
+    return { pivot.x + r * std::sin (angle), pivot.y - r * std::cos (angle) };
+}
+
+float FaceGeometry::slotDistance (juce::Point<float> p) const
+{
+    const auto d = p - pivot;
+    const auto r = d.getDistanceFromOrigin();
+    const auto angle = std::atan2 (d.x, -d.y);
+    const auto rc = slotCentreRadius();
+
+    if (angle >= slotStart && angle <= slotEnd)
+        return std::abs (r - rc) - slotHalfWidth();
+
+    const auto end = polar (angle < slotStart ? slotStart : slotEnd, rc);
+    return p.getDistanceFrom (end) - slotHalfWidth();
+}
+
+juce::Path FaceGeometry::slotPath (float grow) const
+{
+    const auto rc = slotCentreRadius();
+    const auto w = slotHalfWidth() + grow;
+    const auto outer = rc + w;
+    const auto inner = rc - w;
+
+    juce::Path path;
+    path.addCentredArc (pivot.x, pivot.y, outer, outer, 0.0f, slotStart, slotEnd, true);
+    const auto endCentre = polar (slotEnd, rc);
+    path.addCentredArc (endCentre.x, endCentre.y, w, w, 0.0f, slotEnd,
+                        slotEnd + juce::MathConstants<float>::pi);
+    path.addCentredArc (pivot.x, pivot.y, inner, inner, 0.0f, slotEnd, slotStart);
+    const auto startCentre = polar (slotStart, rc);
+    path.addCentredArc (startCentre.x, startCentre.y, w, w, 0.0f, slotStart + juce::MathConstants<float>::pi,
+                        slotStart + juce::MathConstants<float>::twoPi);
+    path.closeSubPath();
+    return path;
+}
