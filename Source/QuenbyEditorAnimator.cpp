@@ -1,0 +1,7 @@
+#include "QuenbyEditor.h"
+
+void QuenbyEditor::Animator::timerCallback()
+{
+    if (onTick)
+        onTick();
+}
