@@ -71,14 +71,16 @@ done
 if ((${#missing[@]} > 0)); then
     say "installing ${missing[*]}"
     if ! { apt_update && DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq \
-        --no-install-recommends "${missing[@]}" > "${TMPDIR:-/tmp}/quenby-windows-apt.log" 2>&1; }; then
+        --no-install-recommends "${missing[@]}"; } > "${TMPDIR:-/tmp}/quenby-windows-apt.log" 2>&1; then
         tail -n 20 "${TMPDIR:-/tmp}/quenby-windows-apt.log" >&2 || true
-        cannot_install "apt-get could not install ${missing[*]}"
+        echo "build-windows.sh: apt-get could not install ${missing[*]}; going on with what is there" >&2
     fi
 fi
-for tool in $mingw-gcc-posix $mingw-g++-posix $mingw-windres; do
+# Only a missing cross toolchain skips; a missing test tool fails the test that needs it.
+for tool in $mingw-gcc-posix $mingw-g++-posix $mingw-windres cmake ninja pkg-config; do
     command -v "$tool" > /dev/null || cannot_install "$tool is missing"
 done
+[[ -f /usr/$mingw/lib/libz.a ]] || cannot_install "the Windows zlib (libz-mingw-w64-dev) is missing"
 
 # The Wine prefix takes a while to create; it is made while the compilers run.
 wine_pid=
