@@ -229,27 +229,28 @@ void PondScene::paintWater (Canvas& canvas) const
             const auto t = (y - top) / (height - top);
             const auto spread = 5.0f + 34.0f * t;
             const auto swell = Raster::noise (y * 0.05f, 1.0f, 36) * (3.0f + 10.0f * t);
-            const auto strokes = 2 + (int) (4.0f * rand01 (i, 31));
+            const auto strokes = 3 + (int) (5.0f * rand01 (i, 31));
 
             for (auto k = 0; k < strokes; ++k)
             {
-                const auto offset = (rand01 (i * 5 + k, 32) - 0.5f) * 2.0f * spread;
+                const auto offset = (rand01 (i * 9 + k, 32) - 0.5f) * 2.0f * spread;
                 const auto edge = 1.0f - std::abs (offset) / (spread * 1.15f);
-                const auto length = (4.0f + 26.0f * rand01 (i * 5 + k, 33)) * (0.4f + t) * edge;
+                const auto length = (3.0f + 20.0f * rand01 (i * 9 + k, 33)) * (0.4f + t) * edge;
 
                 if (length <= 0.5f)
                     continue;
 
-                const auto alpha = (0.7f - 0.5f * t) * (0.25f + 0.75f * rand01 (i * 5 + k, 34)) * edge;
+                // Glints taper at both ends, like light on the flank of a ripple.
+                const auto alpha = (0.6f - 0.42f * t) * (0.2f + 0.8f * rand01 (i * 9 + k, 34)) * edge;
+                const auto thickness = 0.5f + 1.1f * t * rand01 (i * 9 + k, 37);
                 g->setColour (moonLight.withAlpha (juce::jlimit (0.0f, 1.0f, alpha)));
-                g->fillRoundedRectangle (moon.x + swell + offset - length * 0.5f, y, length, 0.6f + 1.3f * t,
-                                         0.6f);
+                g->fillEllipse (moon.x + swell + offset - length * 0.5f, y, length, thickness);
             }
 
-            y += 1.4f + 5.0f * t + 2.0f * rand01 (i, 35);
+            y += 1.2f + 4.5f * t + 2.0f * rand01 (i, 35);
         }
     }
-    Raster::blur (path.image, 0.9f * path.scaleX);
+    Raster::blur (path.image, 0.7f * path.scaleX);
     Raster::composite (canvas, path);
 }
 
