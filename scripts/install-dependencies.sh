@@ -9,6 +9,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libpng-dev libjpeg-dev zlib1g-dev
+    fonts-dejavu-core
 )
 
 if [[ "${1:-}" == "--tests" ]]; then

@@ -6,7 +6,11 @@ namespace kt
 {
 
 /** The kit's colours, shared by every plug-in of the catalogue so that readouts, buttons and panels
-    look the same everywhere. All are opaque; a caller that needs a veil applies its own alpha. */
+    look the same everywhere. All are opaque; a caller that needs a veil applies its own alpha.
+
+    juce::Colour cannot be built at compile time, so these are filled in when the program starts:
+    read them inside functions, never from another file's static initialiser, where they may still
+    be transparent black. */
 struct Palette
 {
     static const juce::Colour background; // window fill behind the design, text on lit buttons
