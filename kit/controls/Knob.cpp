@@ -153,6 +153,13 @@ void Knob::mouseExit (const juce::MouseEvent&)
         valueWindow.setVisible (false);
 }
 
+void Knob::parentHierarchyChanged()
+{
+    // The slider builds its text box with the look-and-feel it has at that moment, and a knob added
+    // to an editor is not told that it now inherits the editor's: tell it, so the box takes the kit's.
+    sendLookAndFeelChange();
+}
+
 void Knob::resized()
 {
     auto area = getLocalBounds();

@@ -42,6 +42,7 @@ public:
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     juce::Slider slider;
     juce::Label label;
