@@ -1,9 +1,13 @@
 // Cost of rendering both bristle layers while the spring moves, at display scales 1, 2 and 4, in
 // milliseconds per render and as a share of a 60 Hz frame (16.7 ms). Each render has a new pair of
-// angles, as every animation tick does. The mask is opaque and free everywhere, the costliest art
-// possible. Run: quenby_brush_bench [benchmark flags]. Prints a table of medians at the end.
+// angles, as every animation tick does. The targets hold for the costliest art possible (a mask
+// opaque and free everywhere); the shipped art is measured beside it. Run: quenby_brush_bench
+// [benchmark flags]. Prints a table of medians at the end.
 
 #include "BrushBend.h"
+#include "QuenbyArtSource.h"
+
+#include "kit/art/ArtStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,12 +64,10 @@ std::vector<float> swing (float from, float to)
     return angles;
 }
 
-void BM_BrushBothLayers (benchmark::State& state)
+// Renders a swing from Rate 0 to Rate 10, tick by tick, over and over.
+void renderSwing (benchmark::State& state, const juce::Image& bristles, const juce::Image& mask)
 {
     const auto displayScale = (float) state.range (0);
-    const auto density = displayScale > 1.0f ? 2 : 1;
-    const auto bristles = makeImage (density == 2 ? 401 : 200, density == 2 ? 104 : 52, false);
-    const auto mask = makeImage (density == 2 ? 401 : 200, density == 2 ? 104 : 52, true);
     const auto from = -28.19f * degrees;
     const auto to = 29.21f * degrees;
     const auto angles = swing (from, to);
@@ -93,6 +95,22 @@ void BM_BrushBothLayers (benchmark::State& state)
                     std::to_string (brush.underLayer.getHeight()));
 }
 
+void BM_BrushBothLayers (benchmark::State& state)
+{
+    const auto twice = state.range (0) > 1;
+    const auto width = twice ? 401 : 200;
+    const auto height = twice ? 104 : 52;
+    renderSwing (state, makeImage (width, height, false), makeImage (width, height, true));
+}
+
+void BM_BrushBothLayersShippedArt (benchmark::State& state)
+{
+    const kt::ArtStore store (quenbyArtSource());
+    const auto scale = (float) state.range (0);
+    renderSwing (state, store.find ("quenbyBrush")->image (scale),
+                 store.find ("quenbyBrushMask")->image (scale));
+}
+
 class MedianCollector : public benchmark::ConsoleReporter
 {
 public:
@@ -101,15 +119,14 @@ public:
         double milliseconds = 0, percent = 0;
         std::string size;
     };
-    std::map<int, Result> byScale;
+    std::map<std::pair<std::string, int>, Result> results;
 
     void ReportRuns (const std::vector<Run>& runs) override
     {
         for (const auto& run : runs)
             if (run.aggregate_name == "median")
             {
-                const auto name = run.run_name.args;
-                auto& result = byScale[std::stoi (name)];
+                auto& result = results[{ run.run_name.function_name, std::stoi (run.run_name.args) }];
                 result.milliseconds = run.counters.at ("ms_per_render").value;
                 result.percent = run.counters.at ("frame_percent").value;
                 result.size = run.report_label;
@@ -120,6 +137,12 @@ public:
 } // namespace
 
 BENCHMARK (BM_BrushBothLayers)->Arg (1)->Arg (2)->Arg (4)->Repetitions (11)->ReportAggregatesOnly (true);
+BENCHMARK (BM_BrushBothLayersShippedArt)
+    ->Arg (1)
+    ->Arg (2)
+    ->Arg (4)
+    ->Repetitions (11)
+    ->ReportAggregatesOnly (true);
 
 int main (int argc, char** argv)
 {
@@ -129,10 +152,14 @@ int main (int argc, char** argv)
 
     const std::map<int, const char*> targets{ { 2, "(target <= 10 %)" }, { 4, "(target <= 30 %)" } };
     std::printf ("\nBoth bristle layers per render, median (one core, angles moving)\n");
-    for (const auto& [scale, result] : reporter.byScale)
-        std::printf ("  display scale %d  %-9s %7.3f ms  %5.1f %% of a 60 Hz frame  %s\n", scale,
-                     result.size.c_str(), result.milliseconds, result.percent,
-                     targets.count (scale) ? targets.at (scale) : "");
+    for (const auto& [key, result] : reporter.results)
+    {
+        const auto worstCase = key.first == "BM_BrushBothLayers";
+        std::printf ("  %-13s display scale %d  %-9s %7.3f ms  %5.1f %% of a 60 Hz frame  %s\n",
+                     worstCase ? "costliest art" : "shipped art", key.second, result.size.c_str(),
+                     result.milliseconds, result.percent,
+                     worstCase && targets.count (key.second) ? targets.at (key.second) : "");
+    }
     benchmark::Shutdown();
     return 0;
 }
