@@ -103,8 +103,30 @@ void QuenbyProcessor::getStateInformation (juce::MemoryBlock& destination)
         copyXmlToBinary (*xml, destination);
 }
 
+namespace
+{
+// The framework's XML reader trusts the length that each UTF-8 lead byte claims and runs past the
+// end of the text when a byte lies, so a block whose text is not UTF-8 is turned away unread.
+bool carriesValidText (const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return false;
+
+    if (sizeInBytes <= 8)
+        return true; // too short to hold any text: the framework refuses it by itself
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto count =
+        juce::jmin ((juce::uint32) sizeInBytes - 8u, juce::ByteOrder::littleEndianInt (bytes + 4));
+    return juce::CharPointer_UTF8::isValidString (bytes + 8, (int) count);
+}
+} // namespace
+
 void QuenbyProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! carriesValidText (data, sizeInBytes))
+        return;
+
     if (auto xml = getXmlFromBinary (data, sizeInBytes))
         if (xml->hasTagName (parameters.state.getType()))
         {

@@ -219,6 +219,9 @@ TEST (QuenbyProcessor, aMalformedStateBlockChangesNothing)
         { "not XML", rawXml ("this is not xml at all") },
         { "another root element", fromXml ("<OTHER><PARAM id=\"speed\" value=\"1.0\"/></OTHER>") },
         { "random bytes", juce::MemoryBlock (makeNoise (64, 1).data(), 256) },
+        // A lead byte claiming more bytes than the text has left once made the framework's XML
+        // reader run past the end of the block.
+        { "text that is not UTF-8", rawXml ("<STATE><PARAM id=\"speed\" value=\"10.\xff\xff\xff") },
     };
 
     for (const auto& [what, block] : cases)
