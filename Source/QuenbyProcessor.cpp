@@ -120,6 +120,22 @@ bool carriesValidText (const void* data, int sizeInBytes)
         juce::jmin ((juce::uint32) sizeInBytes - 8u, juce::ByteOrder::littleEndianInt (bytes + 4));
     return juce::CharPointer_UTF8::isValidString (bytes + 8, (int) count);
 }
+
+// XML allows an attribute only once per element, but the framework's reader keeps every copy, and
+// a value tree built from them plays the first while it saves the last: such a block is malformed.
+bool repeatsAnAttribute (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        for (int j = 0; j < i; ++j)
+            if (element.getAttributeName (i) == element.getAttributeName (j))
+                return true;
+
+    for (auto* child : element.getChildIterator())
+        if (repeatsAnAttribute (*child))
+            return true;
+
+    return false;
+}
 } // namespace
 
 void QuenbyProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -128,7 +144,7 @@ void QuenbyProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
+        if (xml->hasTagName (parameters.state.getType()) && ! repeatsAnAttribute (*xml))
         {
             parameters.replaceState (juce::ValueTree::fromXml (*xml));
             stateRestored = true;
