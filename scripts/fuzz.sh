@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with clang (one JUCE build, instrumented, shared by
+# all targets) and runs each from its committed seed corpus for a bounded time.
+#
+#   scripts/fuzz.sh                 every target for FUZZ_SECONDS (default 45) seconds
+#   FUZZ_SECONDS=1800 scripts/fuzz.sh state
+#
+# New inputs the fuzzer finds go to build-fuzz/corpus/<target>, never into the committed seeds;
+# an input that breaks a target is kept as build-fuzz/findings/<target>-crash-... and fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${FUZZ_SECONDS:-45}"
+build="${FUZZ_BUILD_DIR:-build-fuzz}"
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+    targets=(state manifest resource_name render_input)
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUENBY_SANITIZE=fuzzer -DQUENBY_FORMATS_ONLY_STANDALONE=ON -DQUENBY_BUILD_TOOLS=OFF \
+    -DQUENBY_TEST_SUITES=fuzz >/dev/null
+cmake --build "$build" --target "${targets[@]/#/fuzz_}"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scripts/sanitizers/ubsan.supp"
+mkdir -p "$build/findings"
+failed=()
+
+for target in "${targets[@]}"; do
+    work="$build/corpus/$target"
+    mkdir -p "$work"
+    echo "== fuzz_$target: ${seconds}s from tests/fuzz/corpus/$target"
+    if ! "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=4096 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
+        "$work" "tests/fuzz/corpus/$target" 2>"$build/findings/$target.log"; then
+        failed+=("$target")
+        tail -n 40 "$build/findings/$target.log"
+    fi
+    grep -E "^stat::number_of_executed_units|^stat::new_units_added|^#[0-9]+ *DONE" "$build/findings/$target.log" || true
+done
+
+if ((${#failed[@]} > 0)); then
+    echo "fuzzing found inputs that break: ${failed[*]} (see $build/findings)"
+    exit 1
+fi
+echo "fuzzing: ${#targets[@]} targets ran ${seconds}s each with no finding"

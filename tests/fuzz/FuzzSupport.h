@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+/** The framework's message manager and singletons, started once for the whole fuzzing run and
+    never shut down: libFuzzer exits from inside a run, where an orderly shutdown would free the
+    framework's singletons a second time. */
+inline void startJuceOnce()
+{
+    static const auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juce);
+}
+
+/** A broken promise: say which and stop, so that libFuzzer keeps the input that broke it. */
+#define FUZZ_CHECK(condition)                                                                                \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (! (condition))                                                                                   \
+        {                                                                                                    \
+            std::fprintf (stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);              \
+            std::abort();                                                                                    \
+        }                                                                                                    \
+    } while (false)

@@ -1,0 +1,76 @@
+// quenby-render's reading of its input file. Whatever the file holds, the render either succeeds
+// and writes a WAV of the input's channel count and length, or fails with a message and leaves no
+// output (and no temporary file) behind.
+
+#include "FuzzSupport.h"
+#include "Renderer.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <unistd.h>
+
+namespace
+{
+const juce::File& scratch()
+{
+    static const auto folder = []
+    {
+        auto f = juce::File ("/tmp").getChildFile ("quenby-render-fuzz-" + juce::String (getpid()));
+        f.createDirectory();
+        return f;
+    }();
+    return folder;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    startJuceOnce();
+
+    const auto input = scratch().getChildFile ("input.wav");
+    const auto output = scratch().getChildFile ("output.wav");
+    input.replaceWithData (data, size);
+    output.deleteFile();
+
+    // What the file is, as the framework's readers see it.
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        formats.createReaderFor (std::make_unique<juce::FileInputStream> (input)));
+    const auto readable = reader != nullptr;
+    const auto channels = readable ? (int) reader->numChannels : 0;
+    const auto length = readable ? reader->lengthInSamples : 0;
+    reader.reset();
+
+    // A file claiming more audio than it could hold is a header to fix, not an hour of silence to
+    // render: keep the fuzzer on reading.
+    if (length > 1 << 20)
+        return 0;
+
+    RenderOptions options;
+    options.input = input;
+    options.output = output;
+    options.quiet = true;
+    options.blockSize = 1 + (int) (size % 700);
+    const auto result = Renderer (options).run();
+
+    if (result.wasOk())
+    {
+        FUZZ_CHECK (readable);
+        std::unique_ptr<juce::AudioFormatReader> written (
+            formats.createReaderFor (std::make_unique<juce::FileInputStream> (output)));
+        FUZZ_CHECK (written != nullptr);
+        FUZZ_CHECK ((int) written->numChannels == channels);
+        FUZZ_CHECK (written->lengthInSamples == length);
+    }
+    else
+    {
+        FUZZ_CHECK (result.getErrorMessage().isNotEmpty());
+        FUZZ_CHECK (! output.exists());
+    }
+
+    // Nothing is left beside the output but the input itself (and the output, on success).
+    const auto expectedFiles = (input.exists() ? 1 : 0) + (result.wasOk() ? 1 : 0); // no file for empty input
+    FUZZ_CHECK (scratch().getNumberOfChildFiles (juce::File::findFilesAndDirectories) == expectedFiles);
+    return 0;
+}

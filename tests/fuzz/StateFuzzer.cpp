@@ -1,0 +1,133 @@
+// setStateInformation takes whatever a host hands back: a block that is not a valid saved state
+// changes nothing; a valid one is taken, keeps every parameter finite and in range, and saves back
+// to a block that restores to exactly the same values.
+
+#include "FuzzSupport.h"
+#include "QuenbyProcessor.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+float valueOf (QuenbyProcessor& p, const char* id)
+{
+    return p.parameters.getRawParameterValue (id)->load();
+}
+
+void set (QuenbyProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** The XML a block carries, read from the saved-state format directly: magic, a byte count with
+    its top bit clear and not zero, then UTF-8 text. */
+std::unique_ptr<juce::XmlElement> xmlIn (const uint8_t* data, size_t size)
+{
+    if (size <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356u)
+        return nullptr;
+
+    const auto count = juce::ByteOrder::littleEndianInt (data + 4);
+    if (count == 0 || (count & 0x80000000u) != 0)
+        return nullptr;
+
+    // Text that is not UTF-8 is no saved state (and the framework's reader must not see it).
+    const auto length = (int) std::min ((size_t) count, size - 8);
+    const auto* text = reinterpret_cast<const char*> (data + 8);
+    if (! juce::CharPointer_UTF8::isValidString (text, length))
+        return nullptr;
+
+    return juce::parseXML (juce::String::fromUTF8 (text, length));
+}
+
+/** Whether some element names an attribute twice, which well-formed XML never does. */
+bool hasDuplicateAttribute (const juce::XmlElement& element)
+{
+    juce::StringArray seen;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! seen.addIfNotAlreadyThere (element.getAttributeName (i)))
+            return true;
+
+    for (auto* child : element.getChildIterator())
+        if (hasDuplicateAttribute (*child))
+            return true;
+    return false;
+}
+
+/** The value a PARAM child of that id gives, when it gives a finite one. */
+bool storedValue (const juce::XmlElement& root, const char* id, double& value)
+{
+    for (auto* child : root.getChildIterator())
+        if (child->hasTagName ("PARAM") && child->getStringAttribute ("id") == id)
+        {
+            if (! child->hasAttribute ("value"))
+                return false;
+            value = child->getStringAttribute ("value").getDoubleValue();
+            return std::isfinite (value);
+        }
+    return false;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    startJuceOnce();
+
+    QuenbyProcessor p;
+    set (p, "speed", 4.56f);
+    set (p, "on", 0.0f);
+    const auto speedBefore = valueOf (p, "speed");
+    juce::MemoryBlock before;
+    p.getStateInformation (before);
+
+    p.setStateInformation (data, (int) std::min (size, (size_t) std::numeric_limits<int>::max()));
+
+    const auto xml = xmlIn (data, size);
+    const auto speed = valueOf (p, "speed"), on = valueOf (p, "on");
+
+    if (xml == nullptr || ! xml->hasTagName ("STATE") || hasDuplicateAttribute (*xml))
+    {
+        FUZZ_CHECK (speed == speedBefore);
+        FUZZ_CHECK (on == 0.0f);
+        juce::MemoryBlock after;
+        p.getStateInformation (after);
+        FUZZ_CHECK (after == before);
+        return 0;
+    }
+
+    FUZZ_CHECK (std::isfinite (speed) && speed >= 0.0f && speed <= 10.0f);
+    FUZZ_CHECK (on == 0.0f || on == 1.0f);
+
+    double stored = 0.0;
+    if (storedValue (*xml, "speed", stored) && stored >= 0.0 && stored <= 10.0)
+        FUZZ_CHECK (std::abs (speed - stored) <= 0.005 + 1e-5); // snapped to Rate's 0.01 steps
+
+    // Saved again and restored into a fresh instance, and once more: exactly the same values. (The
+    // bytes need not repeat: the framework leaves a stored text such as "4.5592" in the tree when
+    // the parameter, snapped to 4.56, did not change, and it restores to 4.56 all the same.)
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    QuenbyProcessor reloaded;
+    reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
+    FUZZ_CHECK (valueOf (reloaded, "speed") == speed);
+    FUZZ_CHECK (valueOf (reloaded, "on") == on);
+    juce::MemoryBlock savedAgain;
+    reloaded.getStateInformation (savedAgain);
+    QuenbyProcessor reloadedAgain;
+    reloadedAgain.setStateInformation (savedAgain.getData(), (int) savedAgain.getSize());
+    FUZZ_CHECK (valueOf (reloadedAgain, "speed") == speed);
+    FUZZ_CHECK (valueOf (reloadedAgain, "on") == on);
+
+    // And it plays: the restored values reach the engine and the output stays finite.
+    p.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> audio (2, 256);
+    for (int i = 0; i < 256; ++i)
+        audio.setSample (0, i, audio.getSample (1, i) + std::sin (0.05f * (float) i));
+    juce::MidiBuffer midi;
+    p.processBlock (audio, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            FUZZ_CHECK (std::isfinite (audio.getSample (c, i)));
+    return 0;
+}
