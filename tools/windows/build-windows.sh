@@ -217,6 +217,9 @@ cmake -S "$repo" -B "$build" -G Ninja \
 mv "$build.configure.log" "$build/configure.log"
 
 say "building with $jobs jobs"
+# Paths inside the repository reach ccache relative to the build folder, so that a fresh clone
+# elsewhere (as CI makes for every run) still finds the objects of the last one.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$repo}
 cmake --build "$build" -j "$jobs" --target Quenby_VST3 Quenby_Standalone quenby-vst3-host Quenby_WindowsZip
 say "built; see $build/windows-artefacts.txt"
 
