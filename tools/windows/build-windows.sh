@@ -210,11 +210,11 @@ fi
 # -- Quenby for Windows ---------------------------------------------------------------------------
 juce_dir=$(dirname "$(ls /usr/lib/*/cmake/JUCE-*/JUCEConfig.cmake | head -n 1)")
 say "configuring $build"
+mkdir -p "$build"
 cmake -S "$repo" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQUENBY_WINDOWS_DEPS="$deps" -DJUCE_DIR="$juce_dir" \
-    -DCMAKE_BUILD_TYPE=Release -DQUENBY_BUILD_TESTS=OFF -DQUENBY_BUILD_TOOLS=ON > "$build.configure.log" ||
-    { cat "$build.configure.log" >&2; exit 1; }
-mv "$build.configure.log" "$build/configure.log"
+    -DCMAKE_BUILD_TYPE=Release -DQUENBY_BUILD_TESTS=OFF -DQUENBY_BUILD_TOOLS=ON > "$build/configure.log" ||
+    { cat "$build/configure.log" >&2; exit 1; }
 
 say "building with $jobs jobs"
 # Paths inside the repository reach ccache relative to the build folder, so that a fresh clone
