@@ -41,6 +41,9 @@ for target in "${targets[@]}"; do
     grep -E "^stat::number_of_executed_units|^stat::new_units_added|^#[0-9]+ *DONE" "$build/findings/$target.log" || true
 done
 
+# The render target's scratch folders, named after its process ids.
+rm -rf /dev/shm/quenby-render-fuzz-* /tmp/quenby-render-fuzz-*
+
 if ((${#failed[@]} > 0)); then
     echo "fuzzing found inputs that break: ${failed[*]} (see $build/findings)"
     exit 1

@@ -15,7 +15,10 @@ const juce::File& scratch()
 {
     static const auto folder = []
     {
-        auto f = juce::File ("/tmp").getChildFile ("quenby-render-fuzz-" + juce::String (getpid()));
+        // In memory where there is a tmpfs: the framework syncs every file it writes to disk.
+        const juce::File shm ("/dev/shm");
+        auto f = (shm.isDirectory() ? shm : juce::File ("/tmp"))
+                     .getChildFile ("quenby-render-fuzz-" + juce::String (getpid()));
         f.createDirectory();
         return f;
     }();
@@ -42,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto length = readable ? reader->lengthInSamples : 0;
     reader.reset();
 
-    // A file claiming more audio than it could hold is a header to fix, not an hour of silence to
-    // render: keep the fuzzer on reading.
-    if (length > 1 << 20)
+    // A header may claim more frames than the file has bytes; the framework then reads silence for
+    // the rest, and the tool renders all of it. That is slow, not wrong: keep the fuzzer on reading.
+    if (length > (juce::int64) size)
         return 0;
 
     RenderOptions options;
