@@ -220,6 +220,9 @@ say "building with $jobs jobs"
 # Paths inside the repository reach ccache relative to the build folder, so that a fresh clone
 # elsewhere (as CI makes for every run) still finds the objects of the last one.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$repo}
+# juce_core reads __DATE__ and __TIME__ for Time::getCompilationDate, which nothing of ours calls;
+# without this ccache never caches that file, the longest compile of all.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-time_macros}
 cmake --build "$build" -j "$jobs" --target Quenby_VST3 Quenby_Standalone quenby-vst3-host Quenby_WindowsZip
 say "built; see $build/windows-artefacts.txt"
 
