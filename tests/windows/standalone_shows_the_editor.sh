@@ -34,15 +34,27 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$scratch/display" > "$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $scratch/display ]] && break
-    sleep 0.1
+# A display of our own, numbered high: with DISPLAY unset, programs of other tests running at the
+# same time fall back to :0, and must not find this one there.
+display=
+for number in $(seq $((400 + $$ % 400)) 899); do
+    [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
+    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp > "$scratch/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [[ -e /tmp/.X11-unix/X$number ]] && break
+        kill -0 "$xvfb_pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    if [[ -e /tmp/.X11-unix/X$number ]] && kill -0 "$xvfb_pid" 2> /dev/null; then
+        display=:$number
+        break
+    fi
+    kill "$xvfb_pid" 2> /dev/null || true
+    xvfb_pid=
 done
-[[ -s $scratch/display ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=:$(cat "$scratch/display")
+[[ -n $display ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+export DISPLAY=$display
 
 # Waits for the app's window, then captures it until two captures half a second apart agree.
 capture() { # OUTPUT.png
