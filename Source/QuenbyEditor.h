@@ -61,6 +61,10 @@ public:
         void buttonStateChanged() override;
 
     private:
+        // Focus also arrives when a click elsewhere in the window hands it on, or when the window
+        // is activated; only focus reached with the Tab key shows the ring.
+        bool focusFromKeyboard = false;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Footswitch)
     };
 
@@ -93,8 +97,7 @@ public:
         pixels of it. */
     bool hitsLever (juce::Point<float> point);
 
-    // Read-only views, for tests.
-    const LeverKnob& getLeverKnob() const noexcept { return leverKnob; }
+    // The parts, for tests that drive and inspect them.
     LeverKnob& getLeverKnob() noexcept { return leverKnob; }
     Footswitch& getFootswitch() noexcept { return footswitch; }
     const BrushBend& getBrush() const noexcept { return brush; }
@@ -113,7 +116,7 @@ private:
     void startAnimation();
     void animationTick();
     void footswitchClicked();
-    void onValueChanged (float value);
+    void onValueChanged (float value); // the On attachment's callback
 
     QuenbyProcessor& processor;
     BlankLook blankLook;

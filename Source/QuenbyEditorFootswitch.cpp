@@ -21,6 +21,7 @@ QuenbyEditor::Footswitch::Footswitch()
 
 void QuenbyEditor::Footswitch::focusGained (FocusChangeType cause)
 {
+    focusFromKeyboard = cause == focusChangedByTabKey;
     juce::Button::focusGained (cause);
 
     if (onVisualChange)
@@ -29,6 +30,7 @@ void QuenbyEditor::Footswitch::focusGained (FocusChangeType cause)
 
 void QuenbyEditor::Footswitch::focusLost (FocusChangeType cause)
 {
+    focusFromKeyboard = false;
     juce::Button::focusLost (cause);
 
     if (onVisualChange)
@@ -53,7 +55,7 @@ void QuenbyEditor::Footswitch::paintButton (juce::Graphics& g, bool, bool)
         g.drawText (on ? "ON" : "OFF", face, juce::Justification::centred, true);
     }
 
-    if (hasKeyboardFocus (false))
+    if (focusFromKeyboard && hasKeyboardFocus (false))
     {
         g.setColour (focusRingColour);
         g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (1.5f), 4.0f, 2.0f);

@@ -135,6 +135,11 @@ void TestWindow::click (juce::Point<float> where)
     release (where);
 }
 
+void TestWindow::pressKey (const juce::KeyPress& key)
+{
+    peer().handleKeyPress (key);
+}
+
 //==============================================================================
 ShownEditor::ShownEditor (const kt::ArtSource* art, int width, int height)
 {

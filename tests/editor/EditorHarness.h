@@ -40,6 +40,9 @@ public:
     void release (juce::Point<float> where);
     void click (juce::Point<float> where);
 
+    /** A key pressed, as the keyboard would press it. */
+    void pressKey (const juce::KeyPress& key);
+
 private:
     juce::ComponentPeer* createNewPeer (int styleFlags, void* nativeWindowToAttachTo) override;
     void send (juce::Point<float> where, juce::ModifierKeys buttons);

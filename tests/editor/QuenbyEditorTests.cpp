@@ -234,21 +234,32 @@ TEST (QuenbyEditor, PressedFootswitchShowsOnlyWhileHeldOverIt)
     EXPECT_EQ (log.begins + log.changes, 0);
 }
 
-TEST (QuenbyEditor, FootswitchShowsAFocusRingOnlyForKeyboardFocus)
+TEST (QuenbyEditor, FootswitchShowsAFocusRingOnlyWhenReachedWithTheTabKey)
 {
     ShownEditor shown;
     auto& footswitch = shown.editor->getFootswitch();
     const juce::Point<int> ring{ 227 + 1, 386 + 50 }; // on the ring's left side
     const auto ringColour = juce::Colour (0xfff2e6c8);
     const auto before = snapshot (*shown.editor).getPixelAt (ring.x, ring.y);
+    const auto showsRing = [&]
+    { return colourDistance (snapshot (*shown.editor).getPixelAt (ring.x, ring.y), ringColour) < 60; };
 
     shown.window.click (footswitchCentre);
-    EXPECT_FALSE (footswitch.hasKeyboardFocus (false)) << "a click takes no focus";
+    EXPECT_FALSE (footswitch.hasKeyboardFocus (false)) << "a click on it takes no focus";
     EXPECT_EQ (snapshot (*shown.editor).getPixelAt (ring.x, ring.y), before);
 
+    // A click on the lever hands the focus on to the first control that takes it: no ring.
+    shown.window.click (shown.editor->getLeverKnob().getBounds().getCentre().toFloat() +
+                        juce::Point<float> (0.0f, 60.0f));
+    EXPECT_FALSE (showsRing());
+
     footswitch.grabKeyboardFocus();
-    ASSERT_TRUE (footswitch.hasKeyboardFocus (false));
-    EXPECT_LT (colourDistance (snapshot (*shown.editor).getPixelAt (ring.x, ring.y), ringColour), 60);
+    EXPECT_FALSE (showsRing()) << "focus given by the program";
+
+    for (int i = 0; i < 4 && ! (footswitch.hasKeyboardFocus (false) && showsRing()); ++i)
+        shown.window.pressKey (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_TRUE (footswitch.hasKeyboardFocus (false));
+    EXPECT_TRUE (showsRing()) << "reached with the Tab key";
 }
 
 //==============================================================================
