@@ -249,6 +249,29 @@ TEST (BrushBend, BristlesAtRestAreTheSourcesUnderTheMaskAndNothingIsOpenedOrDark
         }
 }
 
+TEST (BrushBend, OutsideTheMaskTheUnderLayerIsClearAndTheOverLayerHoldsOnlyTheStemsShadow)
+{
+    auto brush = makeBrush();
+    const auto empty = juce::Image (juce::Image::ARGB, 401, 104, true, juce::SoftwareImageType());
+    const auto under = brush.render (makeBristles (401, 104), empty, 2.0f, 0.0f, BrushBend::Layer::under);
+    const auto over = brush.render (brush.brushSource, empty, 2.0f, 0.0f, BrushBend::Layer::over);
+
+    EXPECT_FALSE (anyVisible (under));
+    ASSERT_TRUE (anyVisible (over)) << "the contact shadow stays";
+
+    for (int y = 0; y < over.getHeight(); ++y)
+        for (int x = 0; x < over.getWidth(); ++x)
+        {
+            // Premultiplied (11, 8, 6) per unit of weight, whatever the weight.
+            const auto& p =
+                *reinterpret_cast<const juce::PixelARGB*> (juce::Image::BitmapData (over, x, y, 1, 1).data);
+            const auto weight = p.getAlpha() / 255.0f;
+            ASSERT_NEAR (p.getRed(), 11.0f * weight, 1.0f) << x << "," << y;
+            ASSERT_NEAR (p.getGreen(), 8.0f * weight, 1.0f) << x << "," << y;
+            ASSERT_NEAR (p.getBlue(), 6.0f * weight, 1.0f) << x << "," << y;
+        }
+}
+
 TEST (BrushBend, SpringFromRate0To10OvershootsAbout11DegreesAndSettlesInAbout70Ticks)
 {
     auto brush = makeBrush();
