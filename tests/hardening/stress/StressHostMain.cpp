@@ -1,7 +1,44 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+/** The editors need an X display; without one the program runs its own Xvfb for its lifetime. */
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        if (std::getenv ("DISPLAY") != nullptr)
+            return;
+
+        const auto number = juce::String (100 + (int) (getpid() % 800));
+        if (! server.start (
+                juce::StringArray{ "Xvfb", ":" + number, "-screen", "0", "1280x800x24", "-nolisten", "tcp" },
+                0))
+            return;
+
+        const juce::File socket ("/tmp/.X11-unix/X" + number);
+        for (int i = 0; i < 200 && ! socket.exists(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (25));
+        setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
+    }
+
+    ~VirtualDisplay()
+    {
+        if (server.isRunning())
+            server.kill();
+    }
+
+private:
+    juce::ChildProcess server;
+};
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -16,6 +53,7 @@ int main (int argc, char** argv)
 
     int result = 0;
     {
+        VirtualDisplay display;
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
     }

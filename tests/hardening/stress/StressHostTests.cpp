@@ -552,4 +552,70 @@ TEST_P (StressHost, layoutsBeyondStereoAndMonoIntoStereoAreRefusedAndTheInstance
     EXPECT_EQ (firstDifference (audio, referenceRender (input, 48000.0, 4.0f, true, blocks)), -1);
 }
 
+TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomationRun)
+{
+    // JUCE's LV2 host puts the plug-in's interface into an X window of its own at once, which runs
+    // into the window trouble described below; the LV2 shares the processor and editor code with
+    // the VST3.
+    if (GetParam() == Format::lv2)
+        GTEST_SKIP() << "the LV2 editor needs a window this JUCE cannot open on a bare X server";
+
+    auto plugin = preparedWith (GetParam(), 48000.0, 3.0f, true);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    std::atomic<bool> running{ true };
+    std::atomic<int> badBlocks{ 0 };
+    std::thread audioThread (
+        [&]
+        {
+            auto sizes = randomSizes (1, 1024, 14);
+            const auto input = noise (1024, 29);
+            juce::AudioBuffer<float> audio (2, 1024);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                const auto n = sizes();
+                juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, 0, n);
+                for (int c = 0; c < 2; ++c)
+                    block.copyFrom (c, 0, input, c, 0, n);
+                plugin->processBlock (block, midi);
+                badBlocks += isBoundedAndFinite (block, 0.7296f + 1e-6f) ? 0 : 1;
+                std::this_thread::sleep_for (std::chrono::microseconds (500));
+            }
+        });
+    // The editor's controls follow the parameters while it opens and closes.
+    std::thread automation (
+        [&]
+        {
+            std::mt19937 random (15);
+            while (running)
+            {
+                HostedQuenby::set (*plugin, "Rate",
+                                   std::uniform_real_distribution<float> (0.0f, 10.0f) (random));
+                HostedQuenby::set (*plugin, "On", (float) (random() % 2));
+                std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            }
+        });
+
+    for (int k = 0; k < 20; ++k)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        // Kept off screen: this JUCE's own window code sets WM_PROTOCOLS under atom 0 on a bare
+        // Xvfb, which ends the program. Creating the host's editor is enough for the VST3 to build
+        // the pedal editor behind it, with its attachments live.
+        const auto shownUntil =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds (k % 4 == 0 ? 150 : 20);
+        runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= shownUntil; });
+        // The pedal's own editor, at its design size, not a generic one.
+        EXPECT_EQ (editor->getWidth(), 560);
+        EXPECT_EQ (editor->getHeight(), 600);
+        editor.reset();
+    }
+
+    runThreadsFor (std::chrono::milliseconds (50), running, { &automation, &audioThread });
+    EXPECT_EQ (badBlocks.load(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P (BuiltPlugin, StressHost, ::testing::Values (Format::vst3, Format::lv2), formatName);
