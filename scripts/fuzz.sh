@@ -21,7 +21,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DQUENBY_SANITIZE=fuzzer -DQUENBY_FORMATS_ONLY_STANDALONE=ON -DQUENBY_BUILD_TOOLS=OFF \
     -DQUENBY_TEST_SUITES=fuzz >/dev/null
-cmake --build "$build" --target "${targets[@]/#/fuzz_}"
+cmake --build "$build" -j "$(($(nproc) < 6 ? $(nproc) : 6))" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scripts/sanitizers/ubsan.supp"
