@@ -14,7 +14,7 @@ class VirtualDisplay
 public:
     VirtualDisplay()
     {
-        if (std::getenv ("DISPLAY") != nullptr)
+        if (std::getenv ("DISPLAY") != nullptr || ::testing::GTEST_FLAG (list_tests))
             return;
 
         const auto number = juce::String (100 + (int) (getpid() % 800));
