@@ -182,3 +182,44 @@ TEST (ThreadedProcessor, stateSavedAndRestoredWhileAudioRunsEndsWithExactlyTheLa
     p.getStateInformation (finalState);
     EXPECT_EQ (finalState, states[1]);
 }
+
+TEST (ThreadedProcessor, theEditorFollowsParametersChangedFromOtherThreadsWhileAudioRuns)
+{
+    QuenbyProcessor p;
+    p.prepareToPlay (48000.0, 4096);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    std::atomic<bool> automating{ true };
+    {
+        AudioThread audio (p);
+        std::thread automation (
+            [&]
+            {
+                std::mt19937 random (9);
+                auto* rate = p.parameters.getParameter ("speed");
+                auto* on = p.parameters.getParameter ("on");
+                while (automating)
+                {
+                    rate->setValueNotifyingHost (std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
+                    on->setValueNotifyingHost ((float) (random() % 2));
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                }
+            });
+
+        // The message thread delivers the attachments' updates and paints, as a host's does.
+        for (int k = 0; k < 8; ++k)
+        {
+            runMessageLoopFor (std::chrono::milliseconds (40));
+            const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+            EXPECT_TRUE (picture.isValid());
+        }
+
+        automating = false;
+        automation.join();
+        editor.reset(); // closed while the audio still runs
+        runMessageLoopFor (std::chrono::milliseconds (20));
+        audio.stop();
+        EXPECT_EQ (audio.badBlocks(), 0);
+    }
+}
