@@ -6,6 +6,7 @@
 
 #include "BrushBend.h"
 #include "QuenbyArtSource.h"
+#include "ShippedBrushGeometry.h"
 
 #include "kit/art/ArtStore.h"
 
@@ -38,22 +39,10 @@ juce::Image makeImage (int width, int height, bool mask)
     return image;
 }
 
-BrushBend makeBrush()
-{
-    BrushBend brush;
-    brush.active = true;
-    brush.pivot = { 273.78f, 305.61f };
-    brush.stalkHalfWidth = 9.7f;
-    brush.lipRadius = 166.6f;
-    brush.size = 2.365f;
-    brush.area = { 175.5f, 113.5f, 200.5f, 52.0f };
-    return brush;
-}
-
 // The shown angles of one swing from Rate 0 to Rate 10, one per 16 ms tick, until it settles.
 std::vector<float> swing (float from, float to)
 {
-    auto brush = makeBrush();
+    auto brush = brushWithShippedGeometry();
     brush.shownAngle = from;
     std::vector<float> angles;
     while (! brush.settleIfAtRest (to))
@@ -72,7 +61,7 @@ void renderSwing (benchmark::State& state, const juce::Image& bristles, const ju
     const auto to = 29.21f * degrees;
     const auto angles = swing (from, to);
 
-    auto brush = makeBrush();
+    auto brush = brushWithShippedGeometry();
     brush.render (bristles, mask, displayScale, to, BrushBend::Layer::under); // sources and rest state
 
     size_t tick = 0;

@@ -2,6 +2,7 @@
 
 #include "BrushBend.h"
 #include "BrushReference.h"
+#include "ShippedBrushGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -44,19 +45,6 @@ juce::Image makeMask (int width, int height)
             image.setPixelAt (x, y, juce::Colour::fromFloatRGBA (freedom, 0.5f, 0.0f, alpha));
         }
     return image;
-}
-
-// The geometry of the shipped manifest.
-BrushBend makeBrush()
-{
-    BrushBend brush;
-    brush.active = true;
-    brush.pivot = { 273.78f, 305.61f };
-    brush.stalkHalfWidth = 9.7f;
-    brush.lipRadius = 166.6f;
-    brush.size = 2.365f;
-    brush.area = { 175.5f, 113.5f, 200.5f, 52.0f };
-    return brush;
 }
 
 int largestChannelDifference (const juce::Image& a, const juce::Image& b, juce::Point<int>& where)
@@ -117,7 +105,7 @@ class BrushMatchesReference : public ::testing::TestWithParam<RenderCase>
 TEST_P (BrushMatchesReference, BothLayersWithinOneUnitPerChannel)
 {
     const auto& c = GetParam();
-    auto brush = makeBrush();
+    auto brush = brushWithShippedGeometry();
     brush.shownAngle = c.shownDegrees * degrees;
     const auto bw = c.density == 1 ? 200 : 401;
     const auto bh = c.density == 1 ? 52 : 104;
@@ -168,7 +156,7 @@ TEST (BrushBend, LayersAreSizedByDisplayScaleAndCappedPerDimension)
     const auto mask = makeMask (401, 104);
     for (const auto& c : cases)
     {
-        auto brush = makeBrush();
+        auto brush = brushWithShippedGeometry();
         const auto layer = brush.render (bristles, mask, c.displayScale, 0.0f, BrushBend::Layer::under);
         EXPECT_EQ (layer.getWidth(), c.width) << c.displayScale;
         EXPECT_EQ (layer.getHeight(), c.height) << c.displayScale;
@@ -181,7 +169,7 @@ TEST (BrushBend, InvalidSourceOrEmptyAreaRendersNothing)
     const auto bristles = makeBristles (200, 52);
     const auto mask = makeMask (200, 52);
 
-    auto brush = makeBrush();
+    auto brush = brushWithShippedGeometry();
     EXPECT_FALSE (brush.render ({}, mask, 1.0f, 0.0f, BrushBend::Layer::under).isValid());
     EXPECT_FALSE (brush.render (bristles, {}, 1.0f, 0.0f, BrushBend::Layer::over).isValid());
 
@@ -194,7 +182,7 @@ TEST (BrushBend, RendersOnlyWhenTheKeyOrTheSourcesOrTheSizeChange)
 {
     const auto bristles = makeBristles (401, 104);
     const auto mask = makeMask (401, 104);
-    auto brush = makeBrush();
+    auto brush = brushWithShippedGeometry();
     const auto marker = juce::Colour (0xff123456);
 
     const auto mark = [&] { brush.underLayer.setPixelAt (0, 0, marker); };
@@ -231,7 +219,7 @@ TEST (BrushBend, BristlesAtRestAreTheSourcesUnderTheMaskAndNothingIsOpenedOrDark
     // image with the mask's alpha as its shape.
     const auto bristles = makeBristles (401, 104);
     const auto mask = makeMask (401, 104);
-    auto brush = makeBrush();
+    auto brush = brushWithShippedGeometry();
     brush.shownAngle = 29.21f * degrees;
     const auto under = brush.render (bristles, mask, 2.0f, -28.19f * degrees, BrushBend::Layer::under);
 
@@ -251,7 +239,7 @@ TEST (BrushBend, BristlesAtRestAreTheSourcesUnderTheMaskAndNothingIsOpenedOrDark
 
 TEST (BrushBend, OutsideTheMaskTheUnderLayerIsClearAndTheOverLayerHoldsOnlyTheStemsShadow)
 {
-    auto brush = makeBrush();
+    auto brush = brushWithShippedGeometry();
     const auto empty = juce::Image (juce::Image::ARGB, 401, 104, true, juce::SoftwareImageType());
     const auto under = brush.render (makeBristles (401, 104), empty, 2.0f, 0.0f, BrushBend::Layer::under);
     const auto over = brush.render (brush.brushSource, empty, 2.0f, 0.0f, BrushBend::Layer::over);
@@ -274,7 +262,7 @@ TEST (BrushBend, OutsideTheMaskTheUnderLayerIsClearAndTheOverLayerHoldsOnlyTheSt
 
 TEST (BrushBend, SpringFromRate0To10OvershootsAbout11DegreesAndSettlesInAbout70Ticks)
 {
-    auto brush = makeBrush();
+    auto brush = brushWithShippedGeometry();
     const auto from = -28.19f * degrees;
     const auto to = 29.21f * degrees;
     brush.shownAngle = from;
@@ -297,12 +285,12 @@ TEST (BrushBend, SpringFromRate0To10OvershootsAbout11DegreesAndSettlesInAbout70T
 
 TEST (BrushBend, SpringStepsAre1Over240SecondAndNothingForNoTime)
 {
-    auto brush = makeBrush();
+    auto brush = brushWithShippedGeometry();
     brush.advanceSpring (1.0f, 0.0);
     EXPECT_EQ (brush.shownAngle, 0.0f);
 
     // 0.05 s is exactly twelve full steps.
-    auto stepped = makeBrush();
+    auto stepped = brushWithShippedGeometry();
     for (int i = 0; i < 12; ++i)
         stepped.advanceSpring (1.0f, 1.0 / 240.0);
     brush.advanceSpring (1.0f, 0.05);
