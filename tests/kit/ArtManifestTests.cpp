@@ -1,4 +1,4 @@
-#include "TestArtSource.h"
+#include "KitTestSupport.h"
 
 #include "kit/art/ArtStore.h"
 
@@ -6,7 +6,7 @@
 
 namespace
 {
-const char* const kitDefaults = R"({
+const char* const commonManifest = R"({
     "frames": { "toggle": 2, "lamp": 3, "selector": 3 },
     "glyphs": { "order": "0123456789" },
     "knob": { "startDegrees": -150, "endDegrees": 150 },
@@ -42,7 +42,7 @@ protected:
     const kt::ArtManifest& buildDefault()
     {
         // The plug-in's manifest comes first in the table: order between the two groups is by stem.
-        art.addText ("art_json", pluginManifest).addText ("common_json", kitDefaults);
+        art.addText ("art_json", pluginManifest).addText ("common_json", commonManifest);
         return build();
     }
 

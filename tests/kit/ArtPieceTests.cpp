@@ -1,4 +1,4 @@
-#include "TestArtSource.h"
+#include "KitTestSupport.h"
 
 #include "kit/art/ArtPiece.h"
 
@@ -23,21 +23,8 @@ protected:
         piece.setSource (scale, encoded.back()->getData(), (int) encoded.back()->getSize());
     }
 
-    static juce::Image canvas (int width, int height)
-    {
-        return juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    }
-
     std::vector<std::unique_ptr<juce::MemoryBlock>> encoded;
 };
-
-bool sameColour (juce::Colour a, juce::Colour b, int tolerance = 2)
-{
-    return std::abs (a.getRed() - b.getRed()) <= tolerance &&
-           std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
-           std::abs (a.getBlue() - b.getBlue()) <= tolerance &&
-           std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
-}
 
 struct DensityCase
 {

@@ -1,4 +1,4 @@
-#include "TestArtSource.h"
+#include "KitTestSupport.h"
 
 #include "kit/art/KitArt.h"
 #include "kit/style/GlyphText.h"
@@ -72,15 +72,7 @@ protected:
         return kt::drawGlyphText (g, kitArt, text, area, justification, displayScale, fallbackColour);
     }
 
-    bool nothingDrawn() const
-    {
-        for (auto y = 0; y < target.getHeight(); ++y)
-            for (auto x = 0; x < target.getWidth(); ++x)
-                if (target.getPixelAt (x, y).getAlpha() != 0)
-                    return false;
-
-        return true;
-    }
+    bool nothingDrawn() const { return isTransparent (target); }
 
     // Centre of the k-th character cell of a run starting at x.
     float slotCentre (float start, int k) const { return start + ((float) k + 0.5f) * advance; }

@@ -1,4 +1,4 @@
-#include "TestArtSource.h"
+#include "KitTestSupport.h"
 
 #include "kit/art/KitArt.h"
 #include "kit/style/Fonts.h"

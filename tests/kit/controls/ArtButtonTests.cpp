@@ -36,7 +36,7 @@ class ArtButtonTest : public ::testing::Test
 protected:
     void build (int framesInStrip, bool withWords = false)
     {
-        art.image ("button", stripOf (10, 10, { buttonColours, buttonColours + framesInStrip }))
+        art.image ("button", stripImage (10, 10, { buttonColours, buttonColours + framesInStrip }))
             .manifest ("{ \"frames\": { \"button\": " + juce::String (framesInStrip) + " } }");
 
         if (withWords)
@@ -196,7 +196,7 @@ TEST_F (ArtButtonTest, lettersItsTextInsideTheMiddleOfTheButtonDarkWhenOnAndLigh
 TEST_F (ArtButtonTest, lettersFromTheGlyphStripWhenThePlugInHasOne)
 {
     const juce::Colour glyphColour (0xffe0e0e0);
-    art.image ("glyphs", stripOf (10, 20, { glyphColour })).manifest (R"({ "glyphs": { "order": "A" } })");
+    art.image ("glyphs", stripImage (10, 20, { glyphColour })).manifest (R"({ "glyphs": { "order": "A" } })");
     build (2);
     button.setButtonText ("A");
     const auto image = snapshot (button);

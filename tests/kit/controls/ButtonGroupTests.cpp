@@ -60,7 +60,7 @@ protected:
 
     ControlsTestProcessor processor;
     juce::RangedAudioParameter& voicing = processor.parameter ("voicing");
-    kt::ButtonGroup group{ processor.parameters, "voicing", "Voicing" };
+    kt::ButtonGroup group{ processor.state, "voicing", "Voicing" };
 };
 
 TEST_F (ButtonGroupTest, hasOneRadioButtonPerChoiceWithTheCurrentChoiceOnAtOnce)
@@ -184,7 +184,7 @@ TEST (ButtonGroup, aSwitchParameterGetsAButtonForEachOfItsStates)
 {
     ControlsTestProcessor processor;
     auto& bright = processor.parameter ("bright");
-    kt::ButtonGroup group (processor.parameters, "bright", "Bright");
+    kt::ButtonGroup group (processor.state, "bright", "Bright");
     group.setBounds (0, 0, 100, 30);
 
     ASSERT_EQ (group.getNumButtons(), 2);
@@ -201,7 +201,7 @@ TEST (ButtonGroup, aSwitchParameterGetsAButtonForEachOfItsStates)
 TEST (ButtonGroup, forAParameterTheStateLacksIsEmptyUnboundAndDrawsNothing)
 {
     ControlsTestProcessor processor;
-    kt::ButtonGroup group (processor.parameters, "nothing", "Nothing");
+    kt::ButtonGroup group (processor.state, "nothing", "Nothing");
     group.setBounds (0, 0, 100, 30);
     group.setArt (nullptr);
     group.setVertical (true);
@@ -218,7 +218,7 @@ TEST (ButtonGroup, forAParameterTheStateLacksIsEmptyUnboundAndDrawsNothing)
 TEST (ButtonGroup, forAContinuousParameterIsBoundButHasNoButtons)
 {
     ControlsTestProcessor processor;
-    kt::ButtonGroup group (processor.parameters, "depth", "Depth");
+    kt::ButtonGroup group (processor.state, "depth", "Depth");
 
     EXPECT_EQ (group.getParameter(), &processor.parameter ("depth"));
     EXPECT_EQ (group.getNumButtons(), 0);
@@ -241,7 +241,7 @@ TEST_P (ButtonGroupLayoutTest, splitsItsLengthInWholePixelsWithTheRemainderToThe
 {
     const auto& c = GetParam();
     ControlsTestProcessor processor;
-    kt::ButtonGroup group (processor.parameters, c.parameterID, "Group");
+    kt::ButtonGroup group (processor.state, c.parameterID, "Group");
     group.setVertical (c.vertical);
     group.setSize (c.width, c.height);
 
@@ -275,7 +275,7 @@ TEST_F (ButtonGroupTest, setVerticalLaysTheButtonsOutAgainAtOnce)
 TEST_F (ButtonGroupTest, setArtGivesEveryButtonTheArtAndTheButtonThatIsOnShowsItsOnFrame)
 {
     TestArt art;
-    art.image ("button", stripOf (10, 10, { buttonColours[0], buttonColours[1] }));
+    art.image ("button", stripImage (10, 10, { buttonColours[0], buttonColours[1] }));
     group.setArt (&art.kit());
 
     for (int i = 0; i < group.getNumButtons(); ++i)
@@ -305,7 +305,7 @@ TEST (ButtonGroup, aGroupThatIsGoneHearsNothingMoreFromItsParameter)
 {
     ControlsTestProcessor processor;
     auto& voicing = processor.parameter ("voicing");
-    auto group = std::make_unique<kt::ButtonGroup> (processor.parameters, "voicing", "Voicing");
+    auto group = std::make_unique<kt::ButtonGroup> (processor.state, "voicing", "Voicing");
     group.reset();
 
     voicing.setValueNotifyingHost (voicing.convertTo0to1 (2.0f));
@@ -315,9 +315,9 @@ TEST (ButtonGroup, aGroupThatIsGoneHearsNothingMoreFromItsParameter)
 TEST (ButtonGroup, groupsBuiltInARowTakeConsecutiveRadioGroupIds)
 {
     ControlsTestProcessor processor;
-    kt::ButtonGroup first (processor.parameters, "voicing", "First");
-    kt::ButtonGroup unbound (processor.parameters, "nothing", "Unbound"); // takes no id
-    kt::ButtonGroup second (processor.parameters, "bright", "Second");
+    kt::ButtonGroup first (processor.state, "voicing", "First");
+    kt::ButtonGroup unbound (processor.state, "nothing", "Unbound"); // takes no id
+    kt::ButtonGroup second (processor.state, "bright", "Second");
 
     EXPECT_EQ (second.getButton (0)->getRadioGroupId(), first.getButton (0)->getRadioGroupId() + 1);
 }
@@ -329,8 +329,8 @@ TEST (ButtonGroupDeathTest, theFirstTwoGroupsOfAProcessTakeRadioGroupIds39680And
     EXPECT_EXIT (
         {
             ControlsTestProcessor processor;
-            kt::ButtonGroup first (processor.parameters, "voicing", "First");
-            kt::ButtonGroup second (processor.parameters, "bright", "Second");
+            kt::ButtonGroup first (processor.state, "voicing", "First");
+            kt::ButtonGroup second (processor.state, "bright", "Second");
             std::fprintf (stderr, "ids %d %d\n", first.getButton (0)->getRadioGroupId(),
                           second.getButton (0)->getRadioGroupId());
             std::fflush (stderr);
@@ -344,7 +344,7 @@ TEST (ButtonGroup, groupsBuiltOnSeveralThreadsAtOnceEachTakeAnIdOfTheirOwn)
     constexpr int threadCount = 8;
     constexpr int groupsPerThread = 200;
     ControlsTestProcessor processor;
-    kt::ButtonGroup before (processor.parameters, "voicing", "Before");
+    kt::ButtonGroup before (processor.state, "voicing", "Before");
 
     std::vector<std::thread> threads;
 
@@ -354,13 +354,13 @@ TEST (ButtonGroup, groupsBuiltOnSeveralThreadsAtOnceEachTakeAnIdOfTheirOwn)
             {
                 // A continuous parameter binds the group, so it takes an id, but builds no buttons.
                 for (int i = 0; i < groupsPerThread; ++i)
-                    kt::ButtonGroup group (processor.parameters, "depth", "Depth");
+                    kt::ButtonGroup group (processor.state, "depth", "Depth");
             });
 
     for (auto& thread : threads)
         thread.join();
 
-    kt::ButtonGroup after (processor.parameters, "voicing", "After");
+    kt::ButtonGroup after (processor.state, "voicing", "After");
     EXPECT_EQ (after.getButton (0)->getRadioGroupId(),
                before.getButton (0)->getRadioGroupId() + 1 + threadCount * groupsPerThread);
 }

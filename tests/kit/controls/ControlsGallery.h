@@ -40,8 +40,8 @@ private:
     kt::Selector plainSelector{ "Voicing", 0 }, artSelector{ "Voicing", kt::Selector::cyclesOnClick };
     kt::ArtButton plainOff{ "Soft" }, plainOn{ "Warm" };
     kt::ArtButton artOff{ "Soft" }, artOn{ "Warm" }, artWord{ "Hard" };
-    kt::ButtonGroup plainGroup{ processor.parameters, "voicing", "Voicing" };
-    kt::ButtonGroup plainColumnGroup{ processor.parameters, "bright", "Bright" };
-    kt::ButtonGroup artGroup{ processor.parameters, "voicing", "Voicing" };
-    kt::ButtonGroup artColumnGroup{ processor.parameters, "bright", "Bright" };
+    kt::ButtonGroup plainGroup{ processor.state, "voicing", "Voicing" };
+    kt::ButtonGroup plainColumnGroup{ processor.state, "bright", "Bright" };
+    kt::ButtonGroup artGroup{ processor.state, "voicing", "Voicing" };
+    kt::ButtonGroup artColumnGroup{ processor.state, "bright", "Bright" };
 };

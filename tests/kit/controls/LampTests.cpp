@@ -10,7 +10,7 @@ const juce::Colour frameColours[] = { juce::Colour (0xff2040c0), juce::Colour (0
 
 juce::Image lampStrip (int frames, int density = 1)
 {
-    return stripOf (10 * density, 10 * density, { frameColours, frameColours + frames });
+    return stripImage (10 * density, 10 * density, { frameColours, frameColours + frames });
 }
 
 class LampTest : public ::testing::Test
@@ -72,7 +72,7 @@ TEST (Lamp, picksTheDensityForThePixelsItPaintsInto)
     TestArt art;
     art.image ("lamp", lampStrip (3, 1), 1)
         .image ("lamp",
-                stripOf (20, 20, { juce::Colours::white, juce::Colours::white, juce::Colours::white }), 2);
+                stripImage (20, 20, { juce::Colours::white, juce::Colours::white, juce::Colours::white }), 2);
     kt::Lamp lamp ("Power");
     lamp.setBounds (0, 0, 10, 10);
     lamp.art = &art.kit();

@@ -152,13 +152,13 @@ TEST_P (LaneBackgroundTest, drawsTheBezelOrTheBoxOrNothingWhenThePanelHasIt)
     TestArt art;
 
     if (c.bezel)
-        art.image ("bezel", stripOf (8, 4, { bezelColour }));
+        art.image ("bezel", stripImage (8, 4, { bezelColour }));
 
     if (c.brokenBezel)
         art.brokenImage ("bezel");
 
     if (c.panel)
-        art.image ("panel", stripOf (4, 4, { juce::Colours::white }));
+        art.image ("panel", stripImage (4, 4, { juce::Colours::white }));
 
     kt::Lane lane ("Level");
     lane.setBounds (0, 0, 200, 50);

@@ -12,7 +12,7 @@ const juce::Colour faceColours[] = { juce::Colour (0xff204080), juce::Colour (0x
 
 juce::Image faceStrip (int frames)
 {
-    return stripOf (12, 6, { faceColours, faceColours + frames });
+    return stripImage (12, 6, { faceColours, faceColours + frames });
 }
 
 void addItems (juce::ComboBox& box, int count)

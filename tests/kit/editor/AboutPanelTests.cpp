@@ -16,7 +16,7 @@ class AboutPanelFixture : public ::testing::Test
 protected:
     AboutPanelFixture()
     {
-        art.image ("logo", solid (44, 44, juce::Colours::orange));
+        art.image ("logo", solidImage (44, 44, juce::Colours::orange));
         editor = std::make_unique<TestEditor> (processor, art);
         editor->setSize (560, 600);
     }

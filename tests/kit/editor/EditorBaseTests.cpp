@@ -21,9 +21,9 @@ const char* const faceManifest = R"({
 /** Art like a plug-in face: panel art at two densities, a logo and its place in the manifest. */
 MemoryArt& faceArt (MemoryArt& art)
 {
-    return art.image ("panel", solid (56, 60, panelAt1x), 1)
-        .image ("panel", solid (112, 120, panelAt2x), 2)
-        .image ("logo", solid (44, 44, logoColour))
+    return art.image ("panel", solidImage (56, 60, panelAt1x), 1)
+        .image ("panel", solidImage (112, 120, panelAt2x), 2)
+        .image ("logo", solidImage (44, 44, logoColour))
         .manifest (faceManifest);
 }
 
@@ -83,7 +83,7 @@ TEST_P (HeaderLayoutWindows, WithoutPanelArtTheContentSitsUnderAHeaderWithTheBad
     const auto& c = GetParam();
     EditorTestProcessor processor;
     MemoryArt art;
-    art.image ("logo", solid (44, 44, logoColour)).manifest (faceManifest);
+    art.image ("logo", solidImage (44, 44, logoColour)).manifest (faceManifest);
     TestEditor editor (processor, art);
     editor.setSize (c.width, c.height);
 
@@ -116,7 +116,7 @@ TEST (EditorBase, WithoutLogoArtTheBadgeIsHidden)
 {
     EditorTestProcessor processor;
     MemoryArt art;
-    art.image ("panel", solid (56, 60, panelAt1x));
+    art.image ("panel", solidImage (56, 60, panelAt1x));
     TestEditor editor (processor, art);
     editor.setSize (560, 600);
 
@@ -155,7 +155,7 @@ TEST_P (HeaderPaint, TheVersionAndTheRuleEndShortOfTheBadge)
     MemoryArt art;
 
     if (c.logo)
-        art.image ("logo", solid (44, 44, logoColour));
+        art.image ("logo", solidImage (44, 44, logoColour));
 
     TestEditor editor (processor, art);
     editor.setSize (c.width, c.height);
@@ -241,7 +241,7 @@ class Backdrop : public ::testing::Test
 protected:
     Backdrop()
     {
-        faceArt (art).image ("backdrop", solid (16, 16, backdropColour));
+        faceArt (art).image ("backdrop", solidImage (16, 16, backdropColour));
         editor = std::make_unique<TestEditor> (processor, art);
     }
 
@@ -486,7 +486,7 @@ TEST (EditorBase, AnEditorWithItsAboutPanelOpenAndKitControlsInsideClosesCleanly
 {
     EditorTestProcessor processor;
     MemoryArt art;
-    faceArt (art).image ("knob", solid (20, 20, logoColour));
+    faceArt (art).image ("knob", solidImage (20, 20, logoColour));
 
     auto editor = std::make_unique<KnobEditor> (processor, art);
     editor->setSize (560, 600);

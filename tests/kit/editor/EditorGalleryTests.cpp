@@ -116,7 +116,7 @@ TEST (EditorGallery, WithoutPanelArtTheHeaderNamesThePluginAndTheControlsTakeThe
 {
     EditorTestProcessor processor;
     MemoryArt art;
-    art.image ("logo", solid (44, 44, juce::Colours::orange));
+    art.image ("logo", solidImage (44, 44, juce::Colours::orange));
     PlainEditor editor (processor, art);
     editor.setSize (560, 600);
     keep (snapshot (editor), "editor-header.png");

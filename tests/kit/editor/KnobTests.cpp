@@ -26,7 +26,7 @@ protected:
 
     kt::KitArt* knobArt()
     {
-        art.image ("knob", solid (20, 20, knobColour));
+        art.image ("knob", solidImage (20, 20, knobColour));
         return buildArt();
     }
 
@@ -232,7 +232,7 @@ TEST_F (KnobFixture, ForbiddingTheValueWindowHidesItAtOnceAndAllowingItWaitsForT
 
 TEST_F (KnobFixture, WithPanelArtTheLabelIsHiddenUntilAskedForAndThenTakesTheTop18Pixels)
 {
-    art.image ("panel", solid (10, 10, juce::Colours::grey));
+    art.image ("panel", solidImage (10, 10, juce::Colours::grey));
     knob.setArt (knobArt(), "knob");
     knob.setSize (100, 118);
     EXPECT_FALSE (knob.label.isVisible());
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (KnobFixture, InAnEditorTheKnobIsDrawnFromItsPieceWithTheValueWindowOverIt)
 {
     MemoryArt face;
-    face.image ("knob", solid (20, 20, knobColour));
+    face.image ("knob", solidImage (20, 20, knobColour));
     TestEditor editor (processor, face);
     editor.setSize (560, 600);
     editor.addAndMakeVisible (knob);

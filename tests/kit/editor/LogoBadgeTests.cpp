@@ -15,7 +15,7 @@ class LogoBadgeFixture : public ::testing::Test
 protected:
     LogoBadgeFixture()
     {
-        art.image ("logo", solid (44, 44, logoColour));
+        art.image ("logo", solidImage (44, 44, logoColour));
         store = std::make_unique<kt::ArtStore> (art.source());
         kitArt = std::make_unique<kt::KitArt> (*store);
         badge = std::make_unique<kt::EditorBase::LogoBadge> ("Tarnwick Sound", kitArt.get());

@@ -106,7 +106,7 @@ class KnobStripFrames : public LookAndFeelFixture, public ::testing::WithParamIn
 TEST_P (KnobStripFrames, AStripShowsTheNearestFrameWithHalvesToEven)
 {
     const std::vector<juce::Colour> colours{ red, green, blue, white, grey };
-    art.image ("knob", strip (10, 10, colours)).manifest (R"({ "frames": { "knob": 5 } })");
+    art.image ("knob", stripImage (10, 10, colours)).manifest (R"({ "frames": { "knob": 5 } })");
     withArt();
 
     const auto image = drawKnob (100, 100, GetParam().sliderPos, 0.0f, pi);
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P (SliderPositions, KnobStripFrames,
 
 TEST_F (LookAndFeelFixture, AStripUsesTheSliderNamedPieceAndMargin)
 {
-    art.image ("dial", strip (10, 10, { red, green })).manifest (R"({ "frames": { "dial": 2 } })");
+    art.image ("dial", stripImage (10, 10, { red, green })).manifest (R"({ "frames": { "dial": 2 } })");
     withArt();
     slider.getProperties().set ("ktKnobArt", "dial");
     slider.getProperties().set ("ktKnobMargin", 20.0);
@@ -139,7 +139,7 @@ class TurnedKnob : public LookAndFeelFixture, public ::testing::WithParamInterfa
 TEST_P (TurnedKnob, AKnobPictureWithoutAFrameCountIsTurnedNotCut)
 {
     // Top half red, bottom half blue: turned half a turn, the top shows blue.
-    auto picture = solid (20, 20, blue);
+    auto picture = solidImage (20, 20, blue);
     picture.clear ({ 0, 0, 20, 10 }, red);
     art.image ("knob", picture).manifest (GetParam());
     withArt();
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P (FrameKeys, TurnedKnob,
 TEST_F (LookAndFeelFixture, ADisabledKnobFromArtIsVeiledOverExactlyTheDrawnArea)
 {
     // A turned picture covers the square of the largest circle in the inset area.
-    art.image ("knob", solid (20, 20, white));
+    art.image ("knob", solidImage (20, 20, white));
     withArt();
     slider.setEnabled (false);
 
@@ -174,7 +174,7 @@ TEST_F (LookAndFeelFixture, ADisabledKnobFromArtIsVeiledOverExactlyTheDrawnArea)
 
 TEST_F (LookAndFeelFixture, ADisabledStripIsVeiledOverTheWholeInsetArea)
 {
-    art.image ("knob", strip (10, 10, { white, white })).manifest (R"({ "frames": { "knob": 2 } })");
+    art.image ("knob", stripImage (10, 10, { white, white })).manifest (R"({ "frames": { "knob": 2 } })");
     withArt();
     slider.setEnabled (false);
 
@@ -215,7 +215,7 @@ TEST_P (ButtonStripFrames, AButtonStripShowsDownOrOnAsFrameOneAndHoverOnlyWithAT
     const auto& c = GetParam();
     const std::vector<juce::Colour> colours{ red, green, blue };
     art.image ("button",
-               strip (10, 10, std::vector<juce::Colour> (colours.begin(), colours.begin() + c.frames)))
+               stripImage (10, 10, std::vector<juce::Colour> (colours.begin(), colours.begin() + c.frames)))
         .manifest ("{ \"frames\": { \"button\": " + juce::String (c.frames) + " } }");
     withArt();
 
@@ -281,10 +281,10 @@ class ToggleLettering : public LookAndFeelFixture, public ::testing::WithParamIn
 TEST_P (ToggleLettering, AToggleFromArtLettersItsTextOnlyWithoutPanelArt)
 {
     const auto withPanel = GetParam();
-    art.image ("toggle", strip (10, 10, { grey.darker (0.8f), grey.darker (0.8f) }));
+    art.image ("toggle", stripImage (10, 10, { grey.darker (0.8f), grey.darker (0.8f) }));
 
     if (withPanel)
-        art.image ("panel", solid (4, 4, grey));
+        art.image ("panel", solidImage (4, 4, grey));
 
     withArt();
 
@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P (PanelArt, ToggleLettering, ::testing::Bool());
 
 TEST_F (LookAndFeelFixture, AHoveredToggleFromArtGetsAFaintVeilUnlessHeld)
 {
-    art.image ("toggle", strip (10, 10, { grey, grey }));
+    art.image ("toggle", stripImage (10, 10, { grey, grey }));
     withArt();
 
     juce::ToggleButton toggle;

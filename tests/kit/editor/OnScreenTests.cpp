@@ -71,7 +71,7 @@ TEST (OnScreenKnob, TheValueWindowShowsOnHoverFollowsTheDragAndStaysUpUntilRelea
 
     EditorTestProcessor processor;
     MemoryArt art;
-    art.image ("knob", solid (20, 20, juce::Colours::steelblue));
+    art.image ("knob", solidImage (20, 20, juce::Colours::steelblue));
     kt::ArtStore store (art.source());
     kt::KitArt kitArt (store);
     kt::LookAndFeel lookAndFeel;
@@ -135,9 +135,9 @@ TEST (OnScreenBadge, KeyboardFocusOnTheBadgeDrawsTheAccentRingInsideIt)
 
     EditorTestProcessor processor;
     MemoryArt art;
-    art.image ("logo", solid (44, 44, juce::Colours::black))
+    art.image ("logo", solidImage (44, 44, juce::Colours::black))
         .manifest (R"({ "layout": { "logo": [510, 550, 44, 44] } })");
-    art.image ("panel", solid (56, 60, juce::Colours::darkgrey));
+    art.image ("panel", solidImage (56, 60, juce::Colours::darkgrey));
     TestEditor editor (processor, art);
     editor.setSize (560, 600);
     editor.addToDesktop (0);

@@ -88,7 +88,7 @@ TEST_F (ValueWindowFixture, TheTextIsLetteredInTheMiddleInTextOrDimColour)
 
 TEST_F (ValueWindowFixture, ABezelPieceIsStretchedBehindTheText)
 {
-    art.image ("bezel", solid (8, 3, bezelColour));
+    art.image ("bezel", solidImage (8, 3, bezelColour));
     window.art = buildArt();
     window.setText ("1", {});
 
@@ -100,7 +100,7 @@ TEST_F (ValueWindowFixture, ABezelPieceIsStretchedBehindTheText)
 
 TEST_F (ValueWindowFixture, PanelArtWithoutABezelDrawsNothingBehindTheText)
 {
-    art.image ("panel", solid (8, 8, bezelColour));
+    art.image ("panel", solidImage (8, 8, bezelColour));
     window.art = buildArt();
 
     const auto image = snapshot (window);
