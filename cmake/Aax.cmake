@@ -63,6 +63,29 @@ function (quenby_write_windows_rc output ico_file)
     configure_file ("${QUENBY_WINDOWS_RC_TEMPLATE}" "${output}" @ONLY)
 endfunction()
 
+# Sets `python_var` to the Python 3 that assembles QUENBY_ICON_IMAGES into an .ico with
+# QUENBY_ICO_SCRIPT, or, when art or Python is missing, to "" after a warning that says what is
+# missing and then `consequence` (what the build goes without).
+function (quenby_find_icon_assembler python_var consequence)
+    set (missing_art "")
+    foreach (image IN LISTS QUENBY_ICON_IMAGES)
+        if (NOT EXISTS "${image}")
+            list (APPEND missing_art "${image}")
+        endif()
+    endforeach()
+    find_package (Python3 COMPONENTS Interpreter)
+
+    set (python "")
+    if (missing_art)
+        message (WARNING "Icon art missing (${missing_art}): ${consequence}.")
+    elseif (NOT Python3_Interpreter_FOUND)
+        message (WARNING "No Python 3 to assemble the icon: ${consequence}.")
+    else()
+        set (python "${Python3_EXECUTABLE}")
+    endif()
+    set (${python_var} "${python}" PARENT_SCOPE)
+endfunction()
+
 # Gives `target` (the shared-code target of juce_add_plugin) the AAX settings that juce_add_plugin
 # has no argument for, and the AAX library its Windows resources.
 function (quenby_configure_aax target)
@@ -79,23 +102,13 @@ function (quenby_configure_aax target)
     set (rc_file "${generated}/QuenbyAax.rc")
     set (ico_file "${generated}/quenby.ico")
 
-    set (missing_art "")
-    foreach (image IN LISTS QUENBY_ICON_IMAGES)
-        if (NOT EXISTS "${image}")
-            list (APPEND missing_art "${image}")
-        endif()
-    endforeach()
-    find_package (Python3 COMPONENTS Interpreter)
+    quenby_find_icon_assembler (python "the AAX library gets no icon groups")
 
-    if (missing_art)
-        message (WARNING "AAX icon art missing (${missing_art}): the AAX library gets no icon groups.")
-        quenby_write_windows_rc ("${rc_file}" "")
-    elseif (NOT Python3_Interpreter_FOUND)
-        message (WARNING "No Python 3 to assemble the AAX icon: the AAX library gets no icon groups.")
+    if (NOT python)
         quenby_write_windows_rc ("${rc_file}" "")
     else()
         add_custom_command (OUTPUT "${ico_file}"
-            COMMAND "${Python3_EXECUTABLE}" "${QUENBY_ICO_SCRIPT}" "${ico_file}" ${QUENBY_ICON_IMAGES}
+            COMMAND "${python}" "${QUENBY_ICO_SCRIPT}" "${ico_file}" ${QUENBY_ICON_IMAGES}
             DEPENDS "${QUENBY_ICO_SCRIPT}" ${QUENBY_ICON_IMAGES}
             COMMENT "Assembling quenby.ico from the icon art"
             VERBATIM)

@@ -15,22 +15,12 @@ function (quenby_configure_windows target)
 
     set (generated "${CMAKE_CURRENT_BINARY_DIR}/windows_resources")
     set (ico_file "")
-    set (missing_art "")
-    foreach (image IN LISTS QUENBY_ICON_IMAGES)
-        if (NOT EXISTS "${image}")
-            list (APPEND missing_art "${image}")
-        endif()
-    endforeach()
-    find_package (Python3 COMPONENTS Interpreter)
+    quenby_find_icon_assembler (python "the Windows VST3 and app get no icons")
 
-    if (missing_art)
-        message (WARNING "Icon art missing (${missing_art}): the Windows VST3 and app get no icons.")
-    elseif (NOT Python3_Interpreter_FOUND)
-        message (WARNING "No Python 3 to assemble the icon: the Windows VST3 and app get no icons.")
-    else()
+    if (python)
         set (ico_file "${generated}/quenby.ico")
         add_custom_command (OUTPUT "${ico_file}"
-            COMMAND "${Python3_EXECUTABLE}" "${QUENBY_ICO_SCRIPT}" "${ico_file}" ${QUENBY_ICON_IMAGES}
+            COMMAND "${python}" "${QUENBY_ICO_SCRIPT}" "${ico_file}" ${QUENBY_ICON_IMAGES}
             DEPENDS "${QUENBY_ICO_SCRIPT}" ${QUENBY_ICON_IMAGES}
             COMMENT "Assembling quenby.ico from the icon art"
             VERBATIM)
