@@ -66,17 +66,7 @@ juce::Path tube (const std::vector<NeckPoint>& spine, int stepsPerSegment)
         right.push_back (samples[i].first - normal * samples[i].second);
     }
 
-    juce::Path path;
-    path.startNewSubPath (left.front());
-
-    for (const auto& p : left)
-        path.lineTo (p);
-
-    for (auto it = right.rbegin(); it != right.rend(); ++it)
-        path.lineTo (*it);
-
-    path.closeSubPath();
-    return path;
+    return Raster::outlineBetween (left, right);
 }
 } // namespace
 

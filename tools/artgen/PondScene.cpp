@@ -260,7 +260,6 @@ juce::Path PondScene::reedPath (const Reed& reed) const
     const auto tip = reed.base + juce::Point<float> (reed.lean * reed.height, -reed.height);
     const auto control =
         reed.base + juce::Point<float> (reed.lean * reed.height * 0.15f, -reed.height * 0.55f);
-    juce::Path path;
     constexpr int steps = 24;
     std::vector<juce::Point<float>> left, right;
 
@@ -281,16 +280,7 @@ juce::Path PondScene::reedPath (const Reed& reed) const
         right.push_back (p - normal * w);
     }
 
-    path.startNewSubPath (left.front());
-
-    for (const auto& p : left)
-        path.lineTo (p);
-
-    for (auto it = right.rbegin(); it != right.rend(); ++it)
-        path.lineTo (*it);
-
-    path.closeSubPath();
-    return path;
+    return Raster::outlineBetween (left, right);
 }
 
 juce::Path PondScene::cattailPath (const Reed& reed) const

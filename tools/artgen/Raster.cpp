@@ -231,6 +231,22 @@ void maskBy (Canvas& canvas, const std::function<float (juce::Point<float>)>& co
                   });
 }
 
+juce::Path outlineBetween (const std::vector<juce::Point<float>>& left,
+                           const std::vector<juce::Point<float>>& right)
+{
+    juce::Path path;
+    path.startNewSubPath (left.front());
+
+    for (const auto& p : left)
+        path.lineTo (p);
+
+    for (auto it = right.rbegin(); it != right.rend(); ++it)
+        path.lineTo (*it);
+
+    path.closeSubPath();
+    return path;
+}
+
 juce::Path unionOf (const std::vector<juce::Path>& parts)
 {
     juce::Path result;

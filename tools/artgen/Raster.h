@@ -3,6 +3,7 @@
 #include "Canvas.h"
 
 #include <functional>
+#include <vector>
 
 /** Pixel-level helpers the vector drawing cannot do by itself: blur, soft shadows, noise for
     texture. Everything is deterministic, so running the generator twice gives the same files. */
@@ -37,6 +38,11 @@ void composite (Canvas& canvas, const Canvas& layer, float opacity = 1.0f);
 
 /** Multiplies each pixel's alpha (and so its colour) by coverage(design point) in [0, 1]. */
 void maskBy (Canvas& canvas, const std::function<float (juce::Point<float>)>& coverage);
+
+/** The closed outline of a band between two sides traced the same way: along left, then back
+    along right. */
+juce::Path outlineBetween (const std::vector<juce::Point<float>>& left,
+                           const std::vector<juce::Point<float>>& right);
 
 /** The union of several outlines: every sub-path turned the same way round, so that overlapping
     parts fill (with the non-zero rule) instead of cancelling. */
