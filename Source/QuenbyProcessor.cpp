@@ -105,9 +105,12 @@ void QuenbyProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 namespace
 {
-// The framework's XML reader trusts the length that each UTF-8 lead byte claims and runs past the
-// end of the text when a byte lies, so a block whose text is not UTF-8 is turned away unread.
-bool carriesValidText (const void* data, int sizeInBytes)
+// Two faults of the framework's XML reader are kept away from it, so a corrupt project can neither
+// crash nor freeze the host: it trusts the length that each UTF-8 lead byte claims and runs past
+// the end of the text when a byte lies, and it never returns from a processing instruction inside
+// an element whose text then runs to the end. Our blocks are UTF-8 with no processing instruction
+// but the XML declaration at the start.
+bool isSafeToParse (const void* data, int sizeInBytes)
 {
     if (data == nullptr)
         return false;
@@ -118,7 +121,24 @@ bool carriesValidText (const void* data, int sizeInBytes)
     const auto* bytes = static_cast<const char*> (data);
     const auto count =
         juce::jmin ((juce::uint32) sizeInBytes - 8u, juce::ByteOrder::littleEndianInt (bytes + 4));
-    return juce::CharPointer_UTF8::isValidString (bytes + 8, (int) count);
+    const auto* text = bytes + 8;
+
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) count))
+        return false;
+
+    const auto* end = text;
+    while (end < text + count && *end != 0)
+        ++end;
+
+    const auto* start = text;
+    while (start < end && juce::CharacterFunctions::isWhitespace (*start))
+        ++start;
+
+    for (const auto* c = start + 1; c + 1 < end; ++c)
+        if (c[0] == '<' && c[1] == '?')
+            return false;
+
+    return true;
 }
 
 // XML allows an attribute only once per element, but the framework's reader keeps every copy, and
@@ -140,7 +160,7 @@ bool repeatsAnAttribute (const juce::XmlElement& element)
 
 void QuenbyProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! carriesValidText (data, sizeInBytes))
+    if (! isSafeToParse (data, sizeInBytes))
         return;
 
     if (auto xml = getXmlFromBinary (data, sizeInBytes))
