@@ -27,9 +27,9 @@ elseif (QUENBY_SANITIZE STREQUAL "thread")
     add_link_options (-fsanitize=thread)
 elseif (QUENBY_SANITIZE STREQUAL "fuzzer")
     # clang only: everything instrumented for libFuzzer; the fuzz targets link its driver (tests/fuzz).
-    # Signed overflow stays recoverable so that scripts/sanitizers/ubsan.supp can pass JUCE's own.
+    # Two checks stay recoverable so that scripts/sanitizers/ubsan.supp can pass JUCE's own faults.
     add_compile_options (-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                         -fno-sanitize-recover=undefined -fsanitize-recover=signed-integer-overflow
+                         -fno-sanitize-recover=undefined -fsanitize-recover=signed-integer-overflow,enum
                          -gline-tables-only)
     add_link_options (-fsanitize=address,undefined)
 elseif (NOT QUENBY_SANITIZE STREQUAL "")

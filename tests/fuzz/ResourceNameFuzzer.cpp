@@ -7,12 +7,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // Identifiers are text; bytes that are not UTF-8 are no identifier at all.
+    // Identifiers are text; bytes that are not UTF-8 are no identifier at all. Nor is text the
+    // framework's strings do not hold as written (an over-long zero byte, which they mishandle).
     const auto* text = reinterpret_cast<const char*> (data);
     if (! juce::CharPointer_UTF8::isValidString (text, (int) size))
         return 0;
 
     const auto identifier = juce::String::fromUTF8 (text, (int) size);
+    if (identifier.toStdString() != std::string (text, size))
+        return 0;
     const auto parsed = kt::parseResourceName (identifier);
     const auto lastUnderscore = identifier.lastIndexOfChar ('_');
 

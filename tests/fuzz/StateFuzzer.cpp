@@ -22,7 +22,7 @@ void set (QuenbyProcessor& p, const char* id, float value)
 }
 
 /** The XML a block carries, read from the saved-state format directly: magic, a byte count with
-    its top bit clear and not zero, then UTF-8 text. */
+    its top bit clear and not zero, then UTF-8 text with no processing instruction inside. */
 std::unique_ptr<juce::XmlElement> xmlIn (const uint8_t* data, size_t size)
 {
     if (size <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356u)
@@ -32,10 +32,18 @@ std::unique_ptr<juce::XmlElement> xmlIn (const uint8_t* data, size_t size)
     if (count == 0 || (count & 0x80000000u) != 0)
         return nullptr;
 
-    // Text that is not UTF-8 is no saved state (and the framework's reader must not see it).
+    // Text that is not UTF-8, or that holds a processing instruction past the XML declaration, is
+    // no saved state (and the framework's reader, which fails on both, must not see it).
     const auto length = (int) std::min ((size_t) count, size - 8);
     const auto* text = reinterpret_cast<const char*> (data + 8);
     if (! juce::CharPointer_UTF8::isValidString (text, length))
+        return nullptr;
+
+    const std::string content (text, strnlen (text, (size_t) length));
+    std::size_t firstTag = 0;
+    while (firstTag < content.size() && juce::CharacterFunctions::isWhitespace (content[firstTag]))
+        ++firstTag;
+    if (content.find ("<?", firstTag + 1) != std::string::npos)
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (text, length));
