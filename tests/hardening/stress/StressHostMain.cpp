@@ -17,7 +17,11 @@ public:
         if (std::getenv ("DISPLAY") != nullptr || ::testing::GTEST_FLAG (list_tests))
             return;
 
-        const auto number = juce::String (100 + (int) (getpid() % 800));
+        // A high number nobody else holds (X servers leave a lock file per display).
+        auto candidate = 100 + (int) (getpid() % 800);
+        while (juce::File ("/tmp/.X" + juce::String (candidate) + "-lock").exists() && candidate < 999)
+            ++candidate;
+        const auto number = juce::String (candidate);
         if (! server.start (
                 juce::StringArray{ "Xvfb", ":" + number, "-screen", "0", "1280x800x24", "-nolisten", "tcp" },
                 0))
