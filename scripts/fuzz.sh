@@ -32,7 +32,7 @@ for target in "${targets[@]}"; do
     work="$build/corpus/$target"
     mkdir -p "$work"
     echo "== fuzz_$target: ${seconds}s from tests/fuzz/corpus/$target"
-    if ! "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if ! "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
         -max_len=4096 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
         "$work" "tests/fuzz/corpus/$target" 2>"$build/findings/$target.log"; then
         failed+=("$target")

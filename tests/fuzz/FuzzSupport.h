@@ -2,8 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+/** libFuzzer's entry point, which each target defines. */
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 /** The framework's message manager and singletons, started once for the whole fuzzing run and
     never shut down: libFuzzer exits from inside a run, where an orderly shutdown would free the

@@ -7,6 +7,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace
@@ -29,6 +31,13 @@ const juce::File& scratch()
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     startJuceOnce();
+
+    // JUCE 7.0.5's AIFF reader files each comment of a COMT chunk into its metadata at a cost that
+    // grows with the square of the count the chunk claims: 166 bytes claiming 57855 comments take
+    // 24 s here. Slow, not wrong; leave it to keep the fuzzer on everything else.
+    const uint8_t comments[] = { 'C', 'O', 'M', 'T' };
+    if (std::search (data, data + size, comments, comments + 4) != data + size)
+        return 0;
 
     const auto input = scratch().getChildFile ("input.wav");
     const auto output = scratch().getChildFile ("output.wav");

@@ -7,15 +7,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // Identifiers are text; bytes that are not UTF-8 are no identifier at all. Nor is text the
-    // framework's strings do not hold as written (an over-long zero byte, which they mishandle).
+    // Identifiers are text; bytes that are not UTF-8 are no identifier at all.
     const auto* text = reinterpret_cast<const char*> (data);
     if (! juce::CharPointer_UTF8::isValidString (text, (int) size))
         return 0;
 
+    // Over-long forms (lead bytes 0xc0 and 0xc1, or 0xe0 and 0xf0 with a small second byte) decode
+    // to characters the framework's strings do not count the way they store them.
+    for (size_t i = 0; i < size; ++i)
+        if (data[i] == 0xc0 || data[i] == 0xc1 || data[i] >= 0xf5 ||
+            (i + 1 < size && data[i] == 0xe0 && data[i + 1] < 0xa0) ||
+            (i + 1 < size && data[i] == 0xf0 && data[i + 1] < 0x90))
+            return 0;
+
     const auto identifier = juce::String::fromUTF8 (text, (int) size);
-    if (identifier.toStdString() != std::string (text, size))
-        return 0;
     const auto parsed = kt::parseResourceName (identifier);
     const auto lastUnderscore = identifier.lastIndexOfChar ('_');
 

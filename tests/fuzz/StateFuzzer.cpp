@@ -69,9 +69,12 @@ bool storedValue (const juce::XmlElement& root, const char* id, double& value)
     for (auto* child : root.getChildIterator())
         if (child->hasTagName ("PARAM") && child->getStringAttribute ("id") == id)
         {
-            if (! child->hasAttribute ("value"))
+            // Only a plain decimal, as saved states write them; the framework reads stranger text
+            // in ways of its own.
+            const auto text = child->getStringAttribute ("value");
+            if (text.isEmpty() || ! text.containsOnly ("-0123456789.") || text.lastIndexOfChar ('-') > 0)
                 return false;
-            value = child->getStringAttribute ("value").getDoubleValue();
+            value = text.getDoubleValue();
             return std::isfinite (value);
         }
     return false;
