@@ -2,18 +2,29 @@
 
 #include <juce_core/juce_core.h>
 
-/** A new empty folder under the system's temporary folder, deleted with everything in it. */
+#include <cstdlib>
+#include <string>
+
+/** A new empty folder under the system's temporary folder, deleted with everything in it. Made
+    with mkdtemp, so test programs running at the same time never share one. */
 class ScratchFolder
 {
 public:
     ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("quenby-identity-", "", false))
     {
-        folder.createDirectory();
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("quenby-identity-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        if (::mkdtemp (pattern.data()) != nullptr)
+            folder = juce::File (pattern);
     }
 
-    ~ScratchFolder() { folder.deleteRecursively(); }
+    ~ScratchFolder()
+    {
+        if (folder != juce::File())
+            folder.deleteRecursively();
+    }
 
     const juce::File& get() const noexcept { return folder; }
     juce::File operator/ (const juce::String& name) const { return folder.getChildFile (name); }
