@@ -259,6 +259,27 @@ TEST_F (RenderTool, BadInvocationsFailWithOneLineAndLeaveTheOutputAsItWas)
     file ("notes.txt").replaceWithText ("not audio at all\n");
     file ("folder").createDirectory();
 
+    // A well-formed WAV header claiming 1 GHz: two mono 16-bit frames, whose render would take
+    // delay lines of 10 million samples.
+    {
+        juce::MemoryOutputStream wav;
+        const juce::uint32 rate = 1000000000u;
+        wav.write ("RIFF", 4);
+        wav.writeInt (36 + 4);
+        wav.write ("WAVEfmt ", 8);
+        wav.writeInt (16);
+        wav.writeShort (1); // PCM
+        wav.writeShort (1); // mono
+        wav.writeInt ((int) rate);
+        wav.writeInt ((int) (rate * 2u));
+        wav.writeShort (2);
+        wav.writeShort (16);
+        wav.write ("data", 4);
+        wav.writeInt (4);
+        wav.writeInt (0x10002000);
+        file ("fast.wav").replaceWithData (wav.getData(), wav.getDataSize());
+    }
+
     struct Case
     {
         const char* what;
@@ -272,6 +293,7 @@ TEST_F (RenderTool, BadInvocationsFailWithOneLineAndLeaveTheOutputAsItWas)
         { "input is a folder", { "folder", "out.wav" } },
         { "input is not audio", { "notes.txt", "out.wav" } },
         { "input has four channels", { "quad.wav", "out.wav" } },
+        { "input claims a sample rate of 1 GHz", { "fast.wav", "out.wav" } },
         { "rate above 10", { "--rate", "11", "in.wav", "out.wav" } },
         { "rate below 0", { "--rate", "-1", "in.wav", "out.wav" } },
         { "rate not a number", { "--rate", "abc", "in.wav", "out.wav" } },

@@ -22,6 +22,11 @@ struct ScheduledChange
 
 constexpr int framesPerRead = 65536; // file I/O works in large chunks, whatever the block size
 
+// The fastest rate audio interfaces run at. A header may claim any rate (AIFF stores it as a float),
+// but far above this one the output's WAV header cannot hold the byte rate, and the chorus's delay
+// lines, 10 ms long, would take gigabytes.
+constexpr double maxSampleRate = 768000.0;
+
 int bitsFor (RenderOptions::OutputFormat format)
 {
     switch (format)
@@ -117,7 +122,7 @@ juce::Result Renderer::run()
         return juce::Result::fail (input.getFullPathName() + " has " + juce::String (numChannels) +
                                    " channels; only mono and stereo can be rendered");
 
-    if (! std::isfinite (sampleRate) || sampleRate <= 0.0)
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || sampleRate > maxSampleRate)
         return juce::Result::fail (input.getFullPathName() + " has no usable sample rate");
 
     // The output's place, checked before any work is done.
