@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Everything from a fresh machine to a test run: installs what the build and the tests need,
-# builds the plug-in, its tools and its tests, and runs every suite with CTest.
+# builds the plug-in, its tools and its tests, runs the suites again under the sanitizers, runs
+# every fuzz target for a bounded time, and finally runs every suite with CTest.
+#
+#   ./test.sh            all of it (what CI runs)
+#   ./test.sh --quick    the CTest suites only
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,4 +16,10 @@ export CCACHE_BASEDIR="$PWD" CCACHE_SLOPPINESS=time_macros
 build=build-tests
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENBY_BUILD_TESTS=ON
 cmake --build "$build"
+
+if [[ "${1:-}" != "--quick" ]]; then
+    scripts/sanitizer-tests.sh
+    FUZZ_SECONDS="${FUZZ_SECONDS:-30}" scripts/fuzz.sh
+fi
+
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
