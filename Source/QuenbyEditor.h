@@ -118,7 +118,15 @@ private:
     void footswitchClicked();
     void onValueChanged (float value); // the On attachment's callback
 
+    // The same object as the base's own `processor`, seen as what it is.
+#if defined(__clang__)
+ #pragma clang diagnostic push
+ #pragma clang diagnostic ignored "-Wshadow-field"
+#endif
     QuenbyProcessor& processor;
+#if defined(__clang__)
+ #pragma clang diagnostic pop
+#endif
     BlankLook blankLook;
     LeverKnob leverKnob;
     Footswitch footswitch;
