@@ -43,12 +43,12 @@ juce::Image makeImage (int width, int height, bool mask)
 std::vector<float> swing (float from, float to)
 {
     auto brush = brushWithShippedGeometry();
-    brush.shownAngle = from;
+    brush.spring.angle = from;
     std::vector<float> angles;
-    while (! brush.settleIfAtRest (to))
+    while (! brush.spring.settleIfAtRest (to, brush.geometry.lipRadius, brush.geometry.size))
     {
-        brush.advanceSpring (to, 0.016);
-        angles.push_back (brush.shownAngle);
+        brush.spring.advance (to, 0.016);
+        angles.push_back (brush.spring.angle);
     }
     return angles;
 }
@@ -67,7 +67,7 @@ void renderSwing (benchmark::State& state, const juce::Image& bristles, const ju
     size_t tick = 0;
     for (auto _ : state)
     {
-        brush.shownAngle = angles[tick];
+        brush.spring.angle = angles[tick];
         tick = (tick + 1) % angles.size();
         auto under = brush.render (bristles, mask, displayScale, to, BrushBend::Layer::under);
         auto over = brush.render (bristles, mask, displayScale, to, BrushBend::Layer::over);

@@ -21,10 +21,6 @@ constexpr int plainButtonHeight = 40;
 constexpr float leverGrabTolerance = 4.0f;
 constexpr int leverAlphaThreshold = 40;
 
-// The bristles' animation: 60 ticks a second; a tick after a stall catches up at most this far.
-constexpr int animationPeriodMs = 1000 / 60;
-constexpr double longestAnimationStep = 0.05;
-
 // An animation tick repaints the bristles' area and this margin round it, in window pixels.
 constexpr int bristleRepaintMargin = 2;
 
@@ -33,11 +29,6 @@ const char* const leverHelp = "How fast the chorus swirls: the heron-head lever.
 const char* const footswitchHelp =
     "The footswitch: turns the chorus on or off. The lamp is lit while it is on; "
     "off, the sound passes through untouched.";
-
-double now()
-{
-    return juce::Time::getMillisecondCounterHiRes() * 0.001;
-}
 
 float toRadians (float degrees)
 {
@@ -259,7 +250,8 @@ void QuenbyEditor::drawLever (juce::Graphics& g, float displayScale)
     // Among the bristles the layers stand in for the stem.
     if (brush.active)
     {
-        const auto radius = (brush.lipRadius + brush.tipDepth * brush.size) * designScale();
+        const auto& bristles = brush.geometry;
+        const auto radius = (bristles.lipRadius + bristles.tipDepth * bristles.size) * designScale();
         juce::Path outsideStem;
         outsideStem.addRectangle (getLocalBounds().toFloat());
         outsideStem.addEllipse (pivot.x - radius, pivot.y - radius, 2.0f * radius, 2.0f * radius);
@@ -325,18 +317,15 @@ void QuenbyEditor::setUpBrush()
         kitArt.piece ("quenbyBrushMask") == nullptr)
         return;
 
-    brush.stalkHalfWidth = face.stalkHalfWidth;
-    brush.lipRadius = face.lipRadius;
-    brush.size = face.bristleSize;
-    brush.pivot = face.leverPivot;
-    brush.area = face.bristles;
+    auto& geometry = brush.geometry;
+    geometry.stalkHalfWidth = face.stalkHalfWidth;
+    geometry.lipRadius = face.lipRadius;
+    geometry.size = face.bristleSize;
+    geometry.pivot = face.leverPivot;
+    geometry.area = face.bristles;
 
-    brush.active = brush.stalkHalfWidth > 0.0f && brush.lipRadius > 0.0f && brush.size > 0.0f &&
-                   brush.area.getWidth() > 0.0f && brush.area.getHeight() > 0.0f;
-
-    brush.shownAngle = toRadians (leverDegrees());
-    brush.shownVelocity = 0.0f;
-    brush.renderedAngle = BrushBend::notRendered;
+    brush.active = geometry.isUsable();
+    brush.spring.rest (toRadians (leverDegrees()));
 }
 
 void QuenbyEditor::drawBrushLayer (juce::Graphics& g, float displayScale, BrushBend::Layer layer)
@@ -354,16 +343,13 @@ void QuenbyEditor::drawBrushLayer (juce::Graphics& g, float displayScale, BrushB
                                      toRadians (leverDegrees()), layer);
 
     if (image.isValid())
-        g.drawImage (image, toWindow (brush.area), juce::RectanglePlacement::stretchToFit);
+        g.drawImage (image, toWindow (brush.geometry.area), juce::RectanglePlacement::stretchToFit);
 }
 
 void QuenbyEditor::startAnimation()
 {
-    if (! brush.active || animator.isTimerRunning())
-        return;
-
-    brush.lastTime = now();
-    animator.startTimer (animationPeriodMs);
+    if (brush.active)
+        animator.start();
 }
 
 void QuenbyEditor::animationTick()
@@ -374,26 +360,24 @@ void QuenbyEditor::animationTick()
         return;
     }
 
-    const auto time = now();
     const auto target = toRadians (leverDegrees());
-    // A stalled message thread catches up by one short step; a clock that goes back, by nothing.
-    const auto dt = juce::jlimit (0.0, longestAnimationStep, time - brush.lastTime);
-    brush.lastTime = time;
-    const auto before = brush.shownAngle;
+    const auto dt = animator.takeElapsed();
+    auto& spring = brush.spring;
+    const auto before = spring.angle;
 
     if (dt > 0.0)
-        brush.advanceSpring (target, dt);
+        spring.advance (target, dt);
 
-    if (brush.settleIfAtRest (target))
+    if (spring.settleIfAtRest (target, brush.geometry.lipRadius, brush.geometry.size))
         animator.stopTimer();
 
-    if (brush.shownAngle != before)
+    if (spring.angle != before)
         repaint (bristleRepaintArea());
 }
 
 juce::Rectangle<int> QuenbyEditor::bristleRepaintArea() const
 {
-    const auto area = toWindow (brush.area);
+    const auto area = toWindow (brush.geometry.area);
     const auto left = (int) std::floor (area.getX());
     const auto top = (int) std::floor (area.getY());
     const auto right = (int) std::ceil (area.getRight());

@@ -44,17 +44,17 @@ TEST (BristleAnimation, RateChangeStartsTheSpringWhichSettlesStopsTheTimerAndRep
         std::any_of (atChange.begin(), atChange.end(), [&] (auto r) { return r == editor.getLocalBounds(); }))
         << "the lever turns at once";
 
-    const auto before = TestAccess::brush (editor).shownAngle;
+    const auto before = TestAccess::brush (editor).spring.angle;
     ASSERT_TRUE (runMessagesUntil ([&] { return ! animator.isTimerRunning(); }, 5000))
         << "the spring settles";
 
     // About 1.1 s of 16 ms ticks; a busy machine gives fewer, longer ones.
     EXPECT_GE (ticks, 20);
     EXPECT_LE (ticks, 120);
-    EXPECT_NE (before, TestAccess::brush (editor).shownAngle);
-    EXPECT_FLOAT_EQ (TestAccess::brush (editor).shownAngle, editor.leverDegrees() * degrees);
-    EXPECT_NEAR (TestAccess::brush (editor).shownAngle, 29.21f * degrees, 1.0e-6f);
-    EXPECT_EQ (TestAccess::brush (editor).shownVelocity, 0.0f);
+    EXPECT_NE (before, TestAccess::brush (editor).spring.angle);
+    EXPECT_FLOAT_EQ (TestAccess::brush (editor).spring.angle, editor.leverDegrees() * degrees);
+    EXPECT_NEAR (TestAccess::brush (editor).spring.angle, 29.21f * degrees, 1.0e-6f);
+    EXPECT_EQ (TestAccess::brush (editor).spring.velocity, 0.0f);
 
     const auto duringTicks = shown.window.takeRepaints();
     EXPECT_FALSE (duringTicks.empty());
@@ -95,9 +95,9 @@ TEST (BristleAnimation, TickAfterAStallAdvancesTheSpringBy50MillisecondsAtMost)
     std::this_thread::sleep_for (std::chrono::milliseconds (200));
     TestAccess::animator (editor).onTick();
 
-    expected.advanceSpring (editor.leverDegrees() * degrees, 0.05);
-    EXPECT_NEAR (TestAccess::brush (editor).shownAngle, expected.shownAngle, 1.0e-6f);
-    EXPECT_NEAR (TestAccess::brush (editor).shownVelocity, expected.shownVelocity, 1.0e-4f);
+    expected.spring.advance (editor.leverDegrees() * degrees, 0.05);
+    EXPECT_NEAR (TestAccess::brush (editor).spring.angle, expected.spring.angle, 1.0e-6f);
+    EXPECT_NEAR (TestAccess::brush (editor).spring.velocity, expected.spring.velocity, 1.0e-4f);
     TestAccess::animator (editor).stopTimer();
 }
 

@@ -106,7 +106,7 @@ TEST_P (BrushMatchesReference, BothLayersWithinOneUnitPerChannel)
 {
     const auto& c = GetParam();
     auto brush = brushWithShippedGeometry();
-    brush.shownAngle = c.shownDegrees * degrees;
+    brush.spring.angle = c.shownDegrees * degrees;
     const auto bw = c.density == 1 ? 200 : 401;
     const auto bh = c.density == 1 ? 52 : 104;
 
@@ -173,7 +173,7 @@ TEST (BrushBend, InvalidSourceOrEmptyAreaRendersNothing)
     EXPECT_FALSE (brush.render ({}, mask, 1.0f, 0.0f, BrushBend::Layer::under).isValid());
     EXPECT_FALSE (brush.render (bristles, {}, 1.0f, 0.0f, BrushBend::Layer::over).isValid());
 
-    brush.area = { 175.5f, 113.5f, 0.0f, 52.0f };
+    brush.geometry.area = { 175.5f, 113.5f, 0.0f, 52.0f };
     EXPECT_FALSE (brush.render (bristles, mask, 1.0f, 0.0f, BrushBend::Layer::under).isValid());
 }
 
@@ -199,7 +199,7 @@ TEST (BrushBend, RendersOnlyWhenTheKeyOrTheSourcesOrTheSizeChange)
     renderAt (bristles, mask, 2.2f, 0.1f); // a new scale that gives the same layer size
     EXPECT_FALSE (stillMarked()) << "new size: rendered";
     mark();
-    brush.shownAngle = 0.2f;
+    brush.spring.angle = 0.2f;
     renderAt (bristles, mask, 2.2f, 0.1f);
     EXPECT_FALSE (stillMarked()) << "new shown angle: rendered";
     mark();
@@ -220,7 +220,7 @@ TEST (BrushBend, BristlesAtRestAreTheSourcesUnderTheMaskAndNothingIsOpenedOrDark
     const auto bristles = makeBristles (401, 104);
     const auto mask = makeMask (401, 104);
     auto brush = brushWithShippedGeometry();
-    brush.shownAngle = 29.21f * degrees;
+    brush.spring.angle = 29.21f * degrees;
     const auto under = brush.render (bristles, mask, 2.0f, -28.19f * degrees, BrushBend::Layer::under);
 
     for (auto x : { 2, 10, 30, 400 })
@@ -265,37 +265,37 @@ TEST (BrushBend, SpringFromRate0To10OvershootsAbout11DegreesAndSettlesInAbout70T
     auto brush = brushWithShippedGeometry();
     const auto from = -28.19f * degrees;
     const auto to = 29.21f * degrees;
-    brush.shownAngle = from;
+    brush.spring.angle = from;
 
     auto largest = from;
     int ticks = 0;
-    while (! brush.settleIfAtRest (to) && ticks < 1000)
+    while (! brush.spring.settleIfAtRest (to, brush.geometry.lipRadius, brush.geometry.size) && ticks < 1000)
     {
-        brush.advanceSpring (to, 0.016);
-        largest = std::max (largest, brush.shownAngle);
+        brush.spring.advance (to, 0.016);
+        largest = std::max (largest, brush.spring.angle);
         ++ticks;
     }
 
     EXPECT_NEAR ((largest - to) / degrees, 11.0f, 1.0f);
     EXPECT_GE (ticks, 60);
     EXPECT_LE (ticks, 80);
-    EXPECT_EQ (brush.shownAngle, to);
-    EXPECT_EQ (brush.shownVelocity, 0.0f);
+    EXPECT_EQ (brush.spring.angle, to);
+    EXPECT_EQ (brush.spring.velocity, 0.0f);
 }
 
 TEST (BrushBend, SpringStepsAre1Over240SecondAndNothingForNoTime)
 {
     auto brush = brushWithShippedGeometry();
-    brush.advanceSpring (1.0f, 0.0);
-    EXPECT_EQ (brush.shownAngle, 0.0f);
+    brush.spring.advance (1.0f, 0.0);
+    EXPECT_EQ (brush.spring.angle, 0.0f);
 
     // 0.05 s is exactly twelve full steps.
     auto stepped = brushWithShippedGeometry();
     for (int i = 0; i < 12; ++i)
-        stepped.advanceSpring (1.0f, 1.0 / 240.0);
-    brush.advanceSpring (1.0f, 0.05);
-    EXPECT_NEAR (brush.shownAngle, stepped.shownAngle, 1.0e-6f);
-    EXPECT_NEAR (brush.shownVelocity, stepped.shownVelocity, 1.0e-5f);
-    EXPECT_GT (brush.shownAngle, 0.0f);
+        stepped.spring.advance (1.0f, 1.0 / 240.0);
+    brush.spring.advance (1.0f, 0.05);
+    EXPECT_NEAR (brush.spring.angle, stepped.spring.angle, 1.0e-6f);
+    EXPECT_NEAR (brush.spring.velocity, stepped.spring.velocity, 1.0e-5f);
+    EXPECT_GT (brush.spring.angle, 0.0f);
 }
 } // namespace

@@ -57,7 +57,7 @@ void put (juce::Image& image, int x, int y, double a, double r, double g, double
 
 Vec centre (const BrushBend& brush, int j, int i, int width, int height)
 {
-    const auto& area = brush.area;
+    const auto& area = brush.geometry.area;
     return { area.getX() + (j + 0.5) * area.getWidth() / width,
              area.getY() + (i + 0.5) * area.getHeight() / height };
 }
@@ -99,10 +99,10 @@ Rgba sample (const juce::Image& bitmap, juce::Rectangle<float> area, double x, d
 juce::Image underLayer (const BrushBend& brush, int width, int height, double targetAngle, double shownAngle)
 {
     auto out = blank (width, height);
-    const double s = brush.size;
-    const double hw = brush.stalkHalfWidth;
-    const Vec pivot{ brush.pivot.x, brush.pivot.y };
-    const auto reach = brush.lipRadius + brush.pushDepth * s;
+    const double s = brush.geometry.size;
+    const double hw = brush.geometry.stalkHalfWidth;
+    const Vec pivot{ brush.geometry.pivot.x, brush.geometry.pivot.y };
+    const auto reach = brush.geometry.lipRadius + brush.geometry.pushDepth * s;
     const auto A = pivot + up (targetAngle) * reach;
     const auto B = pivot + up (shownAngle) * reach;
     auto lag = A - B;
@@ -110,9 +110,9 @@ juce::Image underLayer (const BrushBend& brush, int width, int height, double ta
     if (D > 4.5 * s)
         lag = lag * (4.5 * s / D);
     const auto C = A - lag;
-    const auto push = brush.pushShare * hw;
+    const auto push = brush.geometry.pushShare * hw;
     const auto trail = std::min (D / (3 * s), 1.0) * 0.7 * push;
-    const auto sigma = brush.spread * s;
+    const auto sigma = brush.geometry.spread * s;
     const auto t = right (targetAngle);
     const auto n = up (targetAngle);
     const auto stretched = [&] (Vec d)
@@ -123,7 +123,7 @@ juce::Image underLayer (const BrushBend& brush, int width, int height, double ta
         for (int j = 0; j < width; ++j)
         {
             const auto q0 = centre (brush, j, i, width, height);
-            const auto m = sample (brush.maskPixels, brush.area, q0.x, q0.y);
+            const auto m = sample (brush.maskPixels, brush.geometry.area, q0.x, q0.y);
             if (m.alpha <= 0)
                 continue;
 
@@ -157,7 +157,7 @@ juce::Image underLayer (const BrushBend& brush, int width, int height, double ta
             k = 1 - (1 - k) * f;
             c = 1 - (1 - c) * f;
 
-            const auto b = sample (brush.brushPixels, brush.area, q.x, q.y);
+            const auto b = sample (brush.brushPixels, brush.geometry.area, q.x, q.y);
             const auto a = m.alpha / 255;
             put (out, j, i, 255 * a * (c + (1 - c) * alphaS), b.red * a * c * k + 11 * a * (1 - c) * alphaS,
                  b.green * a * c * k + 8 * a * (1 - c) * alphaS,
@@ -172,13 +172,13 @@ juce::Image overLayer (const BrushBend& brush, const juce::Image& under, double 
     const auto width = under.getWidth();
     const auto height = under.getHeight();
     auto out = blank (width, height);
-    const double s = brush.size;
-    const double hw = brush.stalkHalfWidth;
-    const double fringe = brush.fringe;
-    const Vec pivot{ brush.pivot.x, brush.pivot.y };
+    const double s = brush.geometry.size;
+    const double hw = brush.geometry.stalkHalfWidth;
+    const double fringe = brush.geometry.fringe;
+    const Vec pivot{ brush.geometry.pivot.x, brush.geometry.pivot.y };
     const auto t = right (targetAngle);
     const auto n = up (targetAngle);
-    const auto T = pivot + n * (brush.lipRadius + brush.tipDepth * s);
+    const auto T = pivot + n * (brush.geometry.lipRadius + brush.geometry.tipDepth * s);
 
     for (int i = 0; i < height; ++i)
         for (int j = 0; j < width; ++j)
@@ -208,7 +208,7 @@ juce::Image overLayer (const BrushBend& brush, const juce::Image& under, double 
                 term (w, 11, 8, 6);
             }
 
-            const auto a = sample (brush.maskPixels, brush.area, q0.x, q0.y).alpha / 255;
+            const auto a = sample (brush.maskPixels, brush.geometry.area, q0.x, q0.y).alpha / 255;
 
             if (a > 0)
             {
@@ -217,8 +217,8 @@ juce::Image overLayer (const BrushBend& brush, const juce::Image& under, double 
                 {
                     const auto sign = l < 0 ? -1.0 : 1.0;
                     const auto q1 = q0 + t * (sign * 1.8 * s);
-                    const auto S = sample (under, brush.area, q1.x, q1.y);
-                    const auto M = sample (brush.maskPixels, brush.area, q1.x, q1.y);
+                    const auto S = sample (under, brush.geometry.area, q1.x, q1.y);
+                    const auto M = sample (brush.maskPixels, brush.geometry.area, q1.x, q1.y);
                     const auto Q = 0.15 + 0.85 * ss (lum (S));
                     const auto phi = M.alpha > 0 ? ss (2 * (M.red / M.alpha - 0.5)) : 0.0;
                     const auto w = ss ((e + 1.2 * s) / (1.2 * s)) * ss ((0.5 * s - e) / (0.5 * s)) *
@@ -229,11 +229,11 @@ juce::Image overLayer (const BrushBend& brush, const juce::Image& under, double 
                 if (m < hw + 0.5 * s && -fringe * s < h && h < 3.9 * s)
                 {
                     const auto q2 = q0 - n * (h + fringe * s);
-                    const auto s0 = sample (under, brush.area, q2.x, q2.y);
+                    const auto s0 = sample (under, brush.geometry.area, q2.x, q2.y);
                     const auto qm = q2 - t * (0.2 * s);
                     const auto qp = q2 + t * (0.2 * s);
-                    const auto sm = sample (under, brush.area, qm.x, qm.y);
-                    const auto sp = sample (under, brush.area, qp.x, qp.y);
+                    const auto sm = sample (under, brush.geometry.area, qm.x, qm.y);
+                    const auto sp = sample (under, brush.geometry.area, qp.x, qp.y);
                     const auto beta = 0.5 * ss (lum (s0)) + 0.25 * (ss (lum (sm)) + ss (lum (sp)));
                     const auto w = ss (((0.9 * beta + 0.3) * 2.5 * s - h) / (0.9 * s)) *
                                    ss ((h + fringe * s) / (fringe * s)) *

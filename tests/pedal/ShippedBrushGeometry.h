@@ -8,10 +8,10 @@ inline BrushBend brushWithShippedGeometry()
 {
     BrushBend brush;
     brush.active = true;
-    brush.pivot = { 273.78f, 305.61f };
-    brush.stalkHalfWidth = 9.7f;
-    brush.lipRadius = 166.6f;
-    brush.size = 2.365f;
-    brush.area = { 175.5f, 113.5f, 200.5f, 52.0f };
+    brush.geometry.pivot = { 273.78f, 305.61f };
+    brush.geometry.stalkHalfWidth = 9.7f;
+    brush.geometry.lipRadius = 166.6f;
+    brush.geometry.size = 2.365f;
+    brush.geometry.area = { 175.5f, 113.5f, 200.5f, 52.0f };
     return brush;
 }

@@ -1,0 +1,235 @@
+#include "BendPass.h"
+
+#include "BristleColours.h"
+#include "BristleMath.h"
+#include "BristleSampler.h"
+
+#include <cmath>
+
+namespace
+{
+using namespace bristleMath;
+
+// Distances along the lever count this much more than across it, so the parting is an ellipse
+// that is narrower up and down the stem.
+constexpr float alongStretch = 1.35f;
+
+// The bristles drag along at most this far behind the stem, in s.
+constexpr float longestDrag = 4.5f;
+
+// The trailing parting grows with the lag until the lag reaches this many s; at full strength it is
+// this share of the stem's own parting.
+constexpr float trailingFullLag = 3.0f;
+constexpr float trailingShare = 0.7f;
+
+// Near the stem the bristles darken down to this share of their colour, over this width in s.
+constexpr float darkestShare = 0.55f;
+constexpr float darkeningDepth = 0.45f; // 1 - darkestShare
+constexpr float darkeningWidth = 2.5f;
+
+// The gap opens where the parted distance falls below this many s, over this width in s.
+constexpr float openingStart = 0.3f;
+constexpr float openingWidth = 0.6f;
+
+// A point nearer than this to a parting's centre is taken to be at it.
+constexpr float atCentre = 1.0e-4f;
+
+// Below this displacement (in design pixels) a bristle counts as not moved: it changes a sample
+// by far less than a unit of colour, so such pixels are copied from the rest layer.
+constexpr float negligibleShift = 1.0e-4f;
+
+// Computed pixels reach this many s beyond the farthest any influence can carry.
+constexpr float reachMargin = 1.0f;
+
+// The under layer's geometry for one render, in plain scalars.
+struct BendGeometry
+{
+    float tx, ty, nx, ny; // across and along the lever
+    float ax, ay, cx, cy; // where the stem parts the bristles, and the trailing centre
+    float lagX, lagY;     // the drag
+    float push, trail;    // parting strengths
+    float inverseSigmaSquared, darkening, openingOffset, opening;
+};
+
+// One row of pixels in: their centres and the mask there. Out: where each reads the bristles, and
+// how much of the bristle colour, the gap colour and alpha it gets. Plain arithmetic on arrays
+// that do not overlap, with the trailing parting decided outside the loop, so that the compiler
+// runs several pixels at a time.
+template <bool trailing>
+void bendRow (const BendGeometry geometry, const float* __restrict xs, const float y,
+              const float* __restrict alphas, const float* __restrict freedoms, float* __restrict readX,
+              float* __restrict readY, float* __restrict lit, float* __restrict gap, float* __restrict alpha,
+              const size_t count) noexcept
+{
+    using namespace bristleColours;
+    const auto& g = geometry;
+
+    for (size_t j = 0; j < count; ++j)
+    {
+        const auto x = xs[j];
+        float qx, qy, brightness, cover;
+
+        // The stem pushes the bristles out along rays from A.
+        {
+            const auto dx = x - g.ax, dy = y - g.ay;
+            const auto acrossPart = dx * g.tx + dy * g.ty;
+            const auto alongPart = alongStretch * (dx * g.nx + dy * g.ny);
+            const auto rSquared = acrossPart * acrossPart + alongPart * alongPart;
+            const auto r = std::sqrt (rSquared);
+            const auto shrunk = r - g.push * expOfNegative (-rSquared * g.inverseSigmaSquared);
+            brightness = std::min (1.0f, darkestShare + darkeningDepth * clamp01 (shrunk * g.darkening));
+            const auto ratio = (shrunk > 0.0f && r >= atCentre) ? shrunk / r : 0.0f;
+            qx = g.ax + dx * ratio;
+            qy = g.ay + dy * ratio;
+            cover = clamp01 ((shrunk + g.openingOffset) * g.opening);
+        }
+
+        // While the lever moves, a weaker parting trails where the bristles last saw it.
+        if (trailing)
+        {
+            const auto dx = qx - g.cx, dy = qy - g.cy;
+            const auto acrossPart = dx * g.tx + dy * g.ty;
+            const auto alongPart = alongStretch * (dx * g.nx + dy * g.ny);
+            const auto rSquared = acrossPart * acrossPart + alongPart * alongPart;
+            const auto r = std::sqrt (rSquared);
+            const auto shrunk = r - g.trail * expOfNegative (-rSquared * g.inverseSigmaSquared);
+            brightness =
+                std::min (brightness, darkestShare + darkeningDepth * clamp01 (shrunk * g.darkening));
+            const auto ratio = (shrunk > 0.0f && r >= atCentre) ? shrunk / r : 0.0f;
+            qx = g.cx + dx * ratio;
+            qy = g.cy + dy * ratio;
+            cover *= clamp01 ((shrunk + g.openingOffset) * g.opening);
+        }
+
+        // The bristles near the stem are dragged along from where it was.
+        {
+            const auto dx = qx - g.ax, dy = qy - g.ay;
+            const auto pull = expOfNegative (-(dx * dx + dy * dy) * g.inverseSigmaSquared);
+            qx -= g.lagX * pull;
+            qy -= g.lagY * pull;
+        }
+
+        // The mask's red says how free each bristle is to move, darken and open.
+        const auto f = freedoms[j];
+        readX[j] = x + (qx - x) * f;
+        readY[j] = y + (qy - y) * f;
+        brightness = 1.0f - (1.0f - brightness) * f;
+        cover = 1.0f - (1.0f - cover) * f;
+
+        const auto a = alphas[j] * (1.0f / 255.0f);
+        lit[j] = a * cover * brightness;
+        gap[j] = a * (1.0f - cover) * gapAlpha;
+        alpha[j] = 255.0f * a * (cover + (1.0f - cover) * gapAlpha);
+    }
+}
+} // namespace
+
+void BendPass::render (const BristlesAtRest& rest, const juce::Image& brushPixels,
+                       const BrushGeometry& geometry, float targetAngle, float shownAngle, juce::Image& under)
+{
+    using namespace bristleColours;
+
+    const auto s = geometry.size;
+    const auto t = BrushGeometry::across (targetAngle);
+    const auto n = BrushGeometry::along (targetAngle);
+    const auto pointA = geometry.onStem (targetAngle, geometry.pushDepth);
+    const auto pointB = geometry.onStem (shownAngle, geometry.pushDepth);
+
+    auto lag = pointA - pointB;
+    const auto distance = lag.getDistanceFromOrigin();
+    const auto maxLag = longestDrag * s;
+
+    if (distance > maxLag)
+        lag *= maxLag / distance;
+
+    const auto pointC = pointA - lag;
+    const auto push = geometry.pushShare * geometry.stalkHalfWidth;
+    const auto trail = std::min (distance / (trailingFullLag * s), 1.0f) * trailingShare * push;
+    const auto sigma = geometry.spread * s;
+    const auto lagLength = lag.getDistanceFromOrigin();
+
+    // How far from A anything moves, darkens or opens: beyond the reach of the strongest fall-off
+    // (down to a negligible shift) and of the darkening, widened by how far the parting and the
+    // trailing centre can carry a point.
+    const auto strongest = std::max ({ push, trail, lagLength });
+    const auto gaussReach =
+        strongest > negligibleShift ? sigma * std::sqrt (std::log (strongest / negligibleShift)) : 0.0f;
+    const auto reach = std::max (gaussReach, darkeningWidth * s + std::max (push, trail)) + push + lagLength +
+                       reachMargin * s;
+
+    const auto width = under.getWidth();
+    const auto height = under.getHeight();
+
+    const juce::Image::BitmapData restData (rest.layer, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData brushData (brushPixels, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData outData (under, juce::Image::BitmapData::writeOnly);
+    const BristleSampler brushAt (brushData, geometry.area);
+
+    for (int i = 0; i < height; ++i)
+        std::memcpy (line (outData, i), line (restData, i), (size_t) width * sizeof (juce::PixelARGB));
+
+    const auto columns = rest.columnsWithin (pointA.x - reach, pointA.x + reach);
+    const auto rows = rest.rowsWithin (pointA.y - reach, pointA.y + reach);
+    const auto count = (size_t) columns.getLength();
+
+    if (count == 0)
+        return;
+
+    row.x.resize (count);
+    row.y.resize (count);
+    row.lit.resize (count);
+    row.gap.resize (count);
+    row.alpha.resize (count);
+
+    BendGeometry g;
+    g.tx = t.x;
+    g.ty = t.y;
+    g.nx = n.x;
+    g.ny = n.y;
+    g.ax = pointA.x;
+    g.ay = pointA.y;
+    g.cx = pointC.x;
+    g.cy = pointC.y;
+    g.lagX = lag.x;
+    g.lagY = lag.y;
+    g.push = push;
+    g.trail = trail;
+    g.inverseSigmaSquared = 1.0f / (sigma * sigma);
+    g.darkening = 1.0f / (darkeningWidth * s);
+    g.openingOffset = openingStart * s;
+    g.opening = 1.0f / (openingWidth * s);
+
+    for (int i = rows.getStart(); i < rows.getEnd(); ++i)
+    {
+        const auto first = (size_t) (i * width + columns.getStart());
+        const auto* alphas = rest.maskAlpha.data() + first;
+        const auto* xs = rest.columnX.data() + columns.getStart();
+        const auto y = rest.rowY[(size_t) i];
+
+        if (trail > 0.0f)
+            bendRow<true> (g, xs, y, alphas, rest.freedom.data() + first, row.x.data(), row.y.data(),
+                           row.lit.data(), row.gap.data(), row.alpha.data(), count);
+        else
+            bendRow<false> (g, xs, y, alphas, rest.freedom.data() + first, row.x.data(), row.y.data(),
+                            row.lit.data(), row.gap.data(), row.alpha.data(), count);
+
+        auto* out = line (outData, i) + columns.getStart();
+
+        for (size_t j = 0; j < count; ++j)
+        {
+            if (alphas[j] <= 0.0f)
+                continue; // outside the slot: transparent in the rest layer already
+
+            const auto lit = row.lit[j], gap = row.gap[j];
+
+            if (gap <= 0.0f && lit == alphas[j] * (1.0f / 255.0f) &&
+                std::abs (row.x[j] - xs[j]) < negligibleShift && std::abs (row.y[j] - y) < negligibleShift)
+                continue; // neither moved, darkened nor opened: as in the rest layer
+
+            const auto b = brushAt.at (row.x[j], row.y[j]);
+            out[j].setARGB (toChannel (row.alpha[j]), toChannel (b.red * lit + gapRed * gap),
+                            toChannel (b.green * lit + gapGreen * gap),
+                            toChannel (b.blue * lit + gapBlue * gap));
+        }
+    }
+}

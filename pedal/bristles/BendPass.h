@@ -1,0 +1,25 @@
+#pragma once
+
+#include "BristlesAtRest.h"
+#include "BrushGeometry.h"
+
+/** Renders the under layer: the bristles pushed out along rays from where the stem crosses them
+    (and darkened towards it), the dark gap where the stem stands, and, while the lever moves, a
+    weaker parting trailing where the bristles last saw the stem and the bristles near it dragged
+    along from there. Only pixels within reach of the stem are computed; the rest are copied from
+    the bristles at rest. */
+class BendPass final
+{
+public:
+    /** Writes every pixel of `under`, which has the rest state's size. */
+    void render (const BristlesAtRest& rest, const juce::Image& brushPixels, const BrushGeometry& geometry,
+                 float targetAngle, float shownAngle, juce::Image& under);
+
+private:
+    // One row's worth of where each pixel reads the bristles, and how it is lit.
+    struct RowScratch
+    {
+        std::vector<float> x, y, lit, gap, alpha;
+    };
+    RowScratch row;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+
+/** One bilinear sample: premultiplied channels on the 0..255 scale. */
+struct BristleSample final
+{
+    float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
+};
+
+/** An ARGB bitmap stretched over a design-pixel rect, read at design points with bilinear filtering;
+    outside the bitmap its edge pixels repeat. Inline, so that the passes' loops keep it in
+    registers. */
+class BristleSampler final
+{
+public:
+    BristleSampler (const juce::Image::BitmapData& bitmap, juce::Rectangle<float> area) noexcept
+        : data (bitmap.data)
+        , lineStride (bitmap.lineStride)
+        , pixelStride (bitmap.pixelStride)
+        , lastColumn (bitmap.width - 1)
+        , lastRow (bitmap.height - 1)
+        , areaX (area.getX())
+        , areaY (area.getY())
+        , areaWidth (area.getWidth())
+        , areaHeight (area.getHeight())
+        , bitmapWidth ((float) bitmap.width)
+        , bitmapHeight ((float) bitmap.height)
+        , maxX ((float) bitmap.width - 1.001f)
+        , maxY ((float) bitmap.height - 1.001f)
+    {
+    }
+
+    BristleSample at (float x, float y) const noexcept
+    {
+        // Written so that NaN lands on 0 and a one-pixel bitmap (maxX below 0) reads its pixel.
+        const auto fx = std::max (0.0f, std::min (bitmapWidth * (x - areaX) / areaWidth - 0.5f, maxX));
+        const auto fy = std::max (0.0f, std::min (bitmapHeight * (y - areaY) / areaHeight - 0.5f, maxY));
+        const auto x0 = (int) fx;
+        const auto y0 = (int) fy;
+        const auto x1 = std::min (x0 + 1, lastColumn);
+        const auto y1 = std::min (y0 + 1, lastRow);
+        const auto tx = fx - (float) x0;
+        const auto ty = fy - (float) y0;
+
+        const auto& p00 = pixel (x0, y0);
+        const auto& p10 = pixel (x1, y0);
+        const auto& p01 = pixel (x0, y1);
+        const auto& p11 = pixel (x1, y1);
+
+        const auto w00 = (1.0f - tx) * (1.0f - ty);
+        const auto w10 = tx * (1.0f - ty);
+        const auto w01 = (1.0f - tx) * ty;
+        const auto w11 = tx * ty;
+
+        const auto mix = [&] (juce::uint8 a, juce::uint8 b, juce::uint8 c, juce::uint8 d)
+        { return w00 * (float) a + w10 * (float) b + w01 * (float) c + w11 * (float) d; };
+
+        return { mix (p00.getRed(), p10.getRed(), p01.getRed(), p11.getRed()),
+                 mix (p00.getGreen(), p10.getGreen(), p01.getGreen(), p11.getGreen()),
+                 mix (p00.getBlue(), p10.getBlue(), p01.getBlue(), p11.getBlue()),
+                 mix (p00.getAlpha(), p10.getAlpha(), p01.getAlpha(), p11.getAlpha()) };
+    }
+
+    BristleSample at (juce::Point<float> p) const noexcept { return at (p.x, p.y); }
+
+private:
+    const juce::PixelARGB& pixel (int x, int y) const noexcept
+    {
+        return *reinterpret_cast<const juce::PixelARGB*> (data + y * lineStride + x * pixelStride);
+    }
+
+    const juce::uint8* data;
+    int lineStride, pixelStride, lastColumn, lastRow;
+    float areaX, areaY, areaWidth, areaHeight, bitmapWidth, bitmapHeight, maxX, maxY;
+};
