@@ -34,6 +34,11 @@ constexpr float openingWidth = 0.6f;
 // A point nearer than this to a parting's centre is taken to be at it.
 constexpr float atCentre = 1.0e-4f;
 
+// Where the stem was, nothing stands to hold the bristles apart: the wake opens no gap, and it draws
+// each bristle in to no less than this share of its distance from the wake's centre, so that they
+// never gather to one point (which shows as a flat, dark spot beside the moving stem).
+constexpr float wakeNarrowest = 0.7f;
+
 // Below this displacement (in design pixels) a bristle counts as not moved: it changes a sample
 // by far less than a unit of colour, so such pixels are copied from the rest layer.
 constexpr float negligibleShift = 1.0e-4f;
@@ -84,7 +89,8 @@ void bendRow (const BendGeometry geometry, const float* __restrict xs, const flo
             cover = clamp01 ((shrunk + g.openingOffset) * g.opening);
         }
 
-        // While the lever moves, a weaker parting trails where the bristles last saw it.
+        // While the lever moves, a weaker parting trails where the bristles last saw the stem: its
+        // wake, which darkens and spreads the bristles but opens nothing.
         if (trailing)
         {
             const auto dx = qx - g.cx, dy = qy - g.cy;
@@ -95,10 +101,9 @@ void bendRow (const BendGeometry geometry, const float* __restrict xs, const flo
             const auto shrunk = r - g.trail * expOfNegative (-rSquared * g.inverseSigmaSquared);
             brightness =
                 std::min (brightness, darkestShare + darkeningDepth * clamp01 (shrunk * g.darkening));
-            const auto ratio = (shrunk > 0.0f && r >= atCentre) ? shrunk / r : 0.0f;
+            const auto ratio = r >= atCentre ? std::max (shrunk / r, wakeNarrowest) : wakeNarrowest;
             qx = g.cx + dx * ratio;
             qy = g.cy + dy * ratio;
-            cover *= clamp01 ((shrunk + g.openingOffset) * g.opening);
         }
 
         // The bristles near the stem are dragged along from where it was.

@@ -62,6 +62,49 @@ TEST (BristleAnimation, RateChangeStartsTheSpringWhichSettlesStopsTheTimerAndRep
         EXPECT_EQ (r, bristleRepaint);
 }
 
+// Just after a Rate change the bristles still lie where they last saw the stem, as far behind it as
+// they drag. The wake the stem leaves there is darkened, spread bristles; it used to be a hole
+// showing the gap's near-black colour, a dark spot beside the moving stem.
+TEST (BristleAnimation, WhileTheLeverMovesNoDarkSpotTrailsTheStem)
+{
+    struct Case
+    {
+        float rate, scale;
+    };
+
+    for (const auto& c : { Case{ 6.5f, 1.0f }, Case{ 6.5f, 2.0f }, Case{ 0.0f, 1.0f }, Case{ 0.0f, 2.0f } })
+    {
+        ShownEditor shown;
+        auto& editor = *shown.editor;
+        setFromHost (shown.processor, "speed", c.rate);
+        for (int i = 0; i < 12; ++i)
+            TestAccess::animator (editor).onTick(); // moments after the change: the spring has barely moved
+        TestAccess::animator (editor).stopTimer();
+
+        const auto& brush = TestAccess::brush (editor);
+        const auto& g = brush.geometry;
+        const auto stem = g.onStem (editor.leverDegrees() * degrees, g.pushDepth);
+        const auto lag = stem - g.onStem (brush.spring.angle, g.pushDepth);
+        const auto longestDrag = 4.5f * g.size;
+        ASSERT_GT (lag.getDistanceFromOrigin(), longestDrag) << "the bristles lag as far as they drag";
+        const auto wake = stem - lag * (longestDrag / lag.getDistanceFromOrigin());
+
+        const auto image = snapshot (editor, c.scale);
+        int nearBlack = 0;
+        for (float dy = -2.0f; dy <= 2.0f; dy += 0.5f)
+            for (float dx = -2.0f; dx <= 2.0f; dx += 0.5f)
+            {
+                const auto at = ((wake + juce::Point<float> (dx, dy)) * c.scale).roundToInt();
+                const auto p = image.getPixelAt (at.x, at.y);
+                nearBlack +=
+                    0.299f * p.getRed() + 0.587f * p.getGreen() + 0.114f * p.getBlue() < 18.0f ? 1 : 0;
+            }
+
+        EXPECT_LE (nearBlack, 2) << "Rate " << c.rate << " at " << c.scale << "x: a dark spot at "
+                                 << wake.toString();
+    }
+}
+
 TEST (BristleAnimation, AtRestTwoPaintsRenderTheLayersOnce)
 {
     ShownEditor shown;

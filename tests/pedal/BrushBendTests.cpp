@@ -131,6 +131,40 @@ TEST_P (BrushMatchesReference, BothLayersWithinOneUnitPerChannel)
     EXPECT_TRUE (anyVisible (over)) << "the case must exercise the over layer";
 }
 
+// The under layer's alpha falls below the mask's only where the gap opens; that must be under the
+// stem, never in the wake it leaves while it moves (where it showed as a dark spot).
+TEST_P (BrushMatchesReference, TheGapOpensOnlyWhereTheStemStands)
+{
+    const auto& c = GetParam();
+    auto brush = brushWithShippedGeometry();
+    brush.spring.angle = c.shownDegrees * degrees;
+    const auto bw = c.density == 1 ? 200 : 401;
+    const auto bh = c.density == 1 ? 52 : 104;
+    const auto under = brush.render (makeBristles (bw, bh), makeMask (bw, bh), c.displayScale,
+                                     c.leverDegrees * degrees, BrushBend::Layer::under);
+
+    const auto& g = brush.geometry;
+    const auto stem = g.onStem (c.leverDegrees * degrees, g.pushDepth);
+    const auto across = BrushGeometry::across (c.leverDegrees * degrees);
+
+    for (int y = 0; y < under.getHeight(); ++y)
+        for (int x = 0; x < under.getWidth(); ++x)
+        {
+            const juce::Point<float> centre{
+                g.area.getX() + ((float) x + 0.5f) * g.area.getWidth() / (float) under.getWidth(),
+                g.area.getY() + ((float) y + 0.5f) * g.area.getHeight() / (float) under.getHeight()
+            };
+            const auto mask = brushReference::sample (brush.maskPixels, g.area, centre.x, centre.y);
+
+            if (under.getPixelAt (x, y).getAlpha() >= mask.alpha - 1.5)
+                continue;
+
+            ASSERT_LE (std::abs ((centre - stem).getDotProduct (across)), g.stalkHalfWidth)
+                << "opened at " << centre.toString() << ", outside the stem";
+        }
+
+}
+
 INSTANTIATE_TEST_SUITE_P (AnglesAndScales, BrushMatchesReference,
                           ::testing::Values (RenderCase{ "AtRestRate3Scale1", 1.0f, 1, -10.97f, -10.97f },
                                              RenderCase{ "AtRestRate3Scale2", 2.0f, 2, -10.97f, -10.97f },

@@ -139,14 +139,15 @@ juce::Image underLayer (const BrushBend& brush, int width, int height, double ta
                 c = clamp01 ((rp + 0.3 * s) / (0.6 * s));
             }
 
+            // The wake where the stem was: it darkens and spreads, but opens no gap and draws no
+            // bristle in closer than 0.7 of its distance to C.
             if (trail > 0)
             {
                 const auto d = q - C;
                 const auto r = stretched (d);
                 const auto rp = r - trail * std::exp (-r * r / (sigma * sigma));
                 k = std::min (k, 0.55 + 0.45 * clamp01 (rp / (2.5 * s)));
-                q = (rp > 0 && r >= 0.0001) ? C + d * (rp / r) : C;
-                c = c * clamp01 ((rp + 0.3 * s) / (0.6 * s));
+                q = C + d * (r >= 0.0001 ? std::max (rp / r, 0.7) : 0.7);
             }
 
             const auto fromA = (q - A).length();
