@@ -2,34 +2,87 @@
 
 #include "EditorBase.h"
 
+#include <functional>
+#include <vector>
+
 namespace kt
 {
 
 /** The about panel: an opaque sheet over the whole editor with the plug-in's name and version, the
     maker's line, a button that opens the maker's web site and one that closes the sheet. Closing
     only hides it; the editor shows the same panel again on the next click on the badge. Its block
-    is laid out in window pixels, whatever the editor's scale. */
-class EditorBase::AboutPanel : public juce::Component
+    is laid out in design pixels at the editor's scale, centred in the editor.
+
+    While it is open the keyboard stays on it: Tab cycles its two buttons, the rest of the editor
+    takes no focus, and Escape closes it. A ring shows which button has the keyboard focus once the
+    keyboard is in use (the panel opened from it, or Tab pressed on it). */
+class EditorBase::AboutPanel final : public juce::Component
 {
 public:
     explicit AboutPanel (const Product& product);
     ~AboutPanel() override;
 
+    /** Window pixels per design pixel; lays the block out again. */
+    void setScale (float newScale);
+
+    /** Shows the panel on top of its parent and puts the keyboard focus on its first button; the
+        parent's other children that could take the focus are disabled until it closes. */
+    void open (bool fromKeyboard);
+
+    /** Hides the panel and enables what open disabled. */
+    void dismiss (bool fromKeyboard);
+
+    /** Called after the panel closed from the keyboard: Escape, or a button used with the keyboard
+        in view. */
+    std::function<void()> onClosedFromKeyboard;
+
     void paint (juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void visibilityChanged() override;
 
 private:
+    /** The kit look with the buttons' lettering at the panel's scale. */
+    class Look final : public LookAndFeel
+    {
+    public:
+        juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+        float scale = 1.0f;
+    };
+
     // Draws the two buttons without art; declared first so that it outlives them.
-    LookAndFeel panelLookAndFeel;
+    Look panelLookAndFeel;
 
 public:
+    /** A text button that answers Space as well as Return, and shows the keyboard focus. */
+    class PanelButton final : public juce::TextButton
+    {
+    public:
+        PanelButton (AboutPanel& owner, const juce::String& text);
+
+        bool keyPressed (const juce::KeyPress& key) override;
+
+    protected:
+        void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+        void focusGained (FocusChangeType cause) override;
+
+    private:
+        AboutPanel& panel;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelButton)
+    };
+
     juce::Label title;
     juce::Label version;
     juce::Label line;
-    juce::TextButton link;
-    juce::TextButton close;
+    PanelButton link;
+    PanelButton close;
 
 private:
+    float scale = 1.0f;
+    bool focusVisible = false;
+    std::vector<juce::Component::SafePointer<juce::Component>> disabledWhileOpen;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutPanel)
 };
 

@@ -113,7 +113,10 @@ void EditorBase::resized()
     kitArt.scale = designScale();
 
     if (aboutPanel != nullptr)
+    {
+        aboutPanel->setScale (designScale());
         aboutPanel->setBounds (getLocalBounds());
+    }
 
     if (kitArt.piece ("logo") != nullptr)
     {
@@ -308,12 +311,13 @@ void EditorBase::showAboutPanel()
     if (aboutPanel == nullptr)
     {
         aboutPanel = std::make_unique<AboutPanel> (product);
+        aboutPanel->onClosedFromKeyboard = [this] { logoBadge.grabKeyboardFocus(); };
         addChildComponent (*aboutPanel);
     }
 
+    aboutPanel->setScale (designScale());
     aboutPanel->setBounds (getLocalBounds());
-    aboutPanel->setVisible (true);
-    aboutPanel->toFront (true);
+    aboutPanel->open (logoBadge.showsFocus());
 }
 
 } // namespace kt

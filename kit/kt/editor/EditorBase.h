@@ -28,19 +28,26 @@ namespace kt
 class EditorBase : public juce::AudioProcessorEditor
 {
 public:
-    /** The maker's logo as a button; a click opens the about panel. */
-    class LogoBadge : public juce::Button
+    /** The maker's logo as a button; a click opens the about panel. It shows a ring while it has
+        the keyboard focus, unless a click brought the focus. */
+    class LogoBadge final : public juce::Button
     {
     public:
         LogoBadge (const juce::String& name, KitArt* artToUse);
+
+        /** It has the keyboard focus, and no click brought it: the keyboard is in use. */
+        bool showsFocus() const;
 
         /** The editor's art, not owned; null draws nothing. */
         KitArt* art = nullptr;
 
     protected:
         void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+        void focusGained (FocusChangeType cause) override;
 
     private:
+        bool focusFromClick = false;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LogoBadge)
     };
 
@@ -99,7 +106,8 @@ public:
     /** Drops every decoded image of the art (they decode again when next drawn), then artReleased. */
     void releaseDecodedArt();
 
-    /** The badge's click: shows the about panel over the whole editor, creating it the first time. */
+    /** The badge's click: shows the about panel over the whole editor, creating it the first time.
+        Closed from the keyboard, the panel hands the focus back to the badge. */
     void showAboutPanel();
 
     KitArt& getKitArt() noexcept { return kitArt; }

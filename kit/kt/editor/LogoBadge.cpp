@@ -11,6 +11,17 @@ EditorBase::LogoBadge::LogoBadge (const juce::String& name, KitArt* artToUse)
 {
 }
 
+bool EditorBase::LogoBadge::showsFocus() const
+{
+    return hasKeyboardFocus (false) && ! focusFromClick;
+}
+
+void EditorBase::LogoBadge::focusGained (FocusChangeType cause)
+{
+    focusFromClick = cause == focusChangedByMouseClick;
+    juce::Button::focusGained (cause);
+}
+
 void EditorBase::LogoBadge::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     if (art == nullptr)
@@ -40,7 +51,7 @@ void EditorBase::LogoBadge::paintButton (juce::Graphics& g, bool highlighted, bo
         g.fillEllipse (area);
     }
 
-    if (hasKeyboardFocus (false))
+    if (showsFocus())
     {
         g.setColour (Palette::accent);
         g.drawEllipse (area.getX() + 1.0f, area.getY() + 1.0f, juce::jmax (0.0f, area.getWidth() - 2.0f),

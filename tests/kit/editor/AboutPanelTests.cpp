@@ -1,15 +1,11 @@
 #include "EditorTestSupport.h"
+#include "TestWindow.h"
 
 #include "kt/editor/AboutPanel.h"
 #include "kt/style/Palette.h"
 
 namespace
 {
-juce::Rectangle<int> column (int x, int top, int width)
-{
-    return { x, top, width, 166 };
-}
-
 /** An editor with logo art, so that its badge is there to be clicked. */
 class AboutPanelFixture : public ::testing::Test
 {
@@ -29,8 +25,6 @@ protected:
         EXPECT_NE (panel, nullptr);
         return *panel;
     }
-
-    static juce::Rectangle<int> column (int x, int top, int width) { return { x, top, width, 166 }; }
 
     EditorTestProcessor processor;
     MemoryArt art;
@@ -61,37 +55,61 @@ TEST_F (AboutPanelFixture, ThePanelNamesThePluginItsVersionAndItsMaker)
     EXPECT_EQ (editor->getLogoBadge().getTitle(), "Tarnwick Sound");
 }
 
+/** Where the block lands in an editor of a given size: the column's left edge, top and width in
+    window pixels, and the design scale its rows follow. */
 struct ColumnCase
 {
     int width, height;
-    juce::Rectangle<int> block;
+    int x, top, columnWidth;
+    float scale;
 };
 
 class AboutColumn : public AboutPanelFixture, public ::testing::WithParamInterface<ColumnCase>
 {
 };
 
-TEST_P (AboutColumn, TheBlockIsACentredColumnAtMost300Wide)
+TEST_P (AboutColumn, TheBlockIsA300DesignPixelColumnCentredInTheEditor)
 {
     const auto& c = GetParam();
     editor->setSize (c.width, c.height);
     auto& panel = clickBadge();
 
-    const auto x = c.block.getX();
-    const auto w = c.block.getWidth();
-    const auto top = c.block.getY();
-    EXPECT_EQ (panel.title.getBounds(), juce::Rectangle<int> (x, top, w, 38));
-    EXPECT_EQ (panel.version.getBounds(), juce::Rectangle<int> (x, top + 38, w, 28));
-    EXPECT_EQ (panel.line.getBounds(), juce::Rectangle<int> (x, top + 66, w, 28));
-    EXPECT_EQ (panel.link.getBounds(), juce::Rectangle<int> (x, top + 106, w, 28));
-    EXPECT_EQ (panel.close.getBounds(), juce::Rectangle<int> (x, top + 138, w, 28));
+    // The rows in design pixels: title 38 high, version and line 28, a 12-pixel gap, the link and
+    // Close 28 high with 4 between them.
+    const auto row = [&] (float top, float height)
+    {
+        return juce::Rectangle<int> (c.x, c.top + juce::roundToInt (top * c.scale), c.columnWidth,
+                                     juce::roundToInt (height * c.scale));
+    };
+    EXPECT_EQ (panel.title.getBounds(), row (0, 38));
+    EXPECT_EQ (panel.version.getBounds(), row (38, 28));
+    EXPECT_EQ (panel.line.getBounds(), row (66, 28));
+    EXPECT_EQ (panel.link.getBounds(), row (106, 28));
+    EXPECT_EQ (panel.close.getBounds(), row (138, 28));
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, AboutColumn,
-                          ::testing::Values (ColumnCase{ 560, 600, column (130, 217, 300) },
-                                             ColumnCase{ 300, 600, column (12, 217, 276) },
-                                             ColumnCase{ 1120, 1200, column (410, 517, 300) },
-                                             ColumnCase{ 561, 601, column (130, 217, 300) }));
+                          ::testing::Values (ColumnCase{ 560, 600, 130, 217, 300, 1.0f },
+                                             ColumnCase{ 1120, 1200, 260, 434, 600, 2.0f },
+                                             ColumnCase{ 300, 600, 69, 255, 161, 300.0f / 560.0f },
+                                             ColumnCase{ 561, 601, 130, 217, 301, 561.0f / 560.0f },
+                                             ColumnCase{ 1000, 600, 350, 217, 300, 1.0f }));
+
+TEST_F (AboutPanelFixture, AtTwiceTheDesignSizeItsLetteringAndItsAccentStripAreTwiceAsLarge)
+{
+    editor->setSize (1120, 1200);
+    auto& panel = clickBadge();
+
+    EXPECT_FLOAT_EQ (panel.title.getFont().getHeight(), 52.0f);
+    EXPECT_FLOAT_EQ (panel.version.getFont().getHeight(), 26.0f);
+    EXPECT_FLOAT_EQ (panel.line.getFont().getHeight(), 28.0f);
+    EXPECT_FLOAT_EQ (
+        panel.getLookAndFeel().getTextButtonFont (panel.close, panel.close.getHeight()).getHeight(), 32.0f);
+
+    const auto image = snapshot (*editor);
+    EXPECT_TRUE (pixelIs (image, 20, 5, kt::Palette::accentDeep));
+    EXPECT_TRUE (pixelIs (image, 20, 6, kt::Palette::background));
+}
 
 TEST_F (AboutPanelFixture, CloseHidesThePanelAndTheBadgeShowsTheSamePanelAgainAtTheNewSize)
 {
@@ -105,7 +123,7 @@ TEST_F (AboutPanelFixture, CloseHidesThePanelAndTheBadgeShowsTheSamePanelAgainAt
     EXPECT_EQ (&again, &panel);
     EXPECT_TRUE (again.isVisible());
     EXPECT_EQ (again.getBounds(), juce::Rectangle<int> (0, 0, 1000, 700));
-    EXPECT_EQ (again.title.getBounds().getPosition(), juce::Point<int> (350, 267));
+    EXPECT_EQ (again.title.getBounds().getPosition(), juce::Point<int> (325, 253));
 }
 
 TEST_F (AboutPanelFixture, ResizingWhileShownKeepsThePanelOverTheEditorWithTheBlockCentred)
@@ -113,7 +131,7 @@ TEST_F (AboutPanelFixture, ResizingWhileShownKeepsThePanelOverTheEditorWithTheBl
     auto& panel = clickBadge();
     editor->setSize (900, 800);
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 900, 800));
-    EXPECT_EQ (panel.close.getBounds(), juce::Rectangle<int> (300, 317 + 138, 300, 28));
+    EXPECT_EQ (panel.close.getBounds(), juce::Rectangle<int> (250, 289 + 184, 400, 37));
 }
 
 TEST_F (AboutPanelFixture, ThePanelIsAnOpaqueSheetUnderAnAccentStrip)
@@ -131,4 +149,105 @@ TEST_F (AboutPanelFixture, ThePanelIsAnOpaqueSheetUnderAnAccentStrip)
     EXPECT_TRUE (pixelIs (image, closeCentre.x - 100, closeCentre.y, kt::Palette::surface));
 }
 
+} // namespace
+
+namespace
+{
+/** The editor in a window, so that keys travel as the keyboard sends them; resizable, as hosts
+    show it, so that it has its resize corner. */
+class AboutPanelKeys : public AboutPanelFixture
+{
+protected:
+    AboutPanelKeys()
+    {
+        editor->setResizable (true, true);
+        window.show (*editor);
+    }
+
+    ~AboutPanelKeys() override
+    {
+        window.removeFromDesktop();
+        window.removeChildComponent (editor.get());
+    }
+
+    kt::EditorBase::AboutPanel& openWithTheMouse()
+    {
+        window.click (editor->getLogoBadge().getBounds().getCentre().toFloat());
+        auto* panel = editor->getAboutPanel();
+        EXPECT_TRUE (panel != nullptr && panel->isVisible());
+        return *panel;
+    }
+
+    void press (int key)
+    {
+        window.pressKey (juce::KeyPress (key));
+        runMessagesUntil ([] { return false; }, 30); // a button's key click arrives as a message
+    }
+
+    int ringPixels (juce::Button& button)
+    {
+        const auto edge = button.getBounds();
+        const auto image = snapshot (*editor);
+        return countPixels (image, edge.withHeight (2), kt::Palette::accent, 40) +
+               countPixels (image, edge.withTop (edge.getBottom() - 2), kt::Palette::accent, 40);
+    }
+
+    TestWindow window;
+};
+
+TEST_F (AboutPanelKeys, OpenedWithTheMouseItHoldsTheFocusAndShowsItOnceTabIsPressed)
+{
+    auto& panel = openWithTheMouse();
+    EXPECT_TRUE (panel.link.hasKeyboardFocus (false));
+    EXPECT_EQ (ringPixels (panel.link), 0) << "no ring for the mouse";
+
+    press (juce::KeyPress::tabKey);
+    EXPECT_TRUE (panel.close.hasKeyboardFocus (false));
+    EXPECT_GT (ringPixels (panel.close), panel.close.getWidth());
+    EXPECT_EQ (ringPixels (panel.link), 0);
+
+    press (juce::KeyPress::tabKey);
+    EXPECT_TRUE (panel.link.hasKeyboardFocus (false)) << "round again, never behind the panel";
+}
+
+TEST_F (AboutPanelKeys, WhileOpenNothingBehindItTakesTheFocusButTheWindowStillResizes)
+{
+    openWithTheMouse();
+    EXPECT_FALSE (editor->getLogoBadge().isEnabled());
+
+    auto* corner = editor->getChildComponent (0);
+    for (auto* child : editor->getChildren())
+        if (dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr)
+            corner = child;
+    ASSERT_NE (dynamic_cast<juce::ResizableCornerComponent*> (corner), nullptr);
+    EXPECT_TRUE (corner->isEnabled());
+
+    press (juce::KeyPress::escapeKey);
+    EXPECT_TRUE (editor->getLogoBadge().isEnabled());
+}
+
+TEST_F (AboutPanelKeys, SpaceOnCloseClosesItAndTheBadgeHasTheFocusAgain)
+{
+    auto& panel = openWithTheMouse();
+    press (juce::KeyPress::tabKey);
+    press (juce::KeyPress::spaceKey);
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_TRUE (editor->getLogoBadge().hasKeyboardFocus (false));
+}
+
+TEST_F (AboutPanelKeys, EscapeClosesItAndTheBadgeHasTheFocusAgain)
+{
+    auto& panel = openWithTheMouse();
+    press (juce::KeyPress::escapeKey);
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_TRUE (editor->getLogoBadge().hasKeyboardFocus (false));
+}
+
+TEST_F (AboutPanelKeys, ClosedWithTheMouseTheFocusDoesNotJumpToTheBadge)
+{
+    auto& panel = openWithTheMouse();
+    window.click (panel.close.getBounds().getCentre().toFloat());
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_FALSE (editor->getLogoBadge().hasKeyboardFocus (false));
+}
 } // namespace
