@@ -1,5 +1,6 @@
 #include "QuenbyEditor.h"
 
+#include "FocusRing.h"
 #include "QuenbyArtSource.h"
 #include "QuenbyParameters.h"
 
@@ -65,6 +66,12 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     , leverKnob (parametersToEdit, QuenbyParameters::Rate::id, QuenbyParameters::Rate::name)
 {
     leverKnob.slider.setHelpText (leverHelp);
+    leverKnob.onKeyStep = [this] (double value) { leverKeyStep (value); };
+    leverKnob.onFocusChange = [this]
+    {
+        if (ready)
+            repaint();
+    };
     addAndMakeVisible (leverKnob);
 
     footswitch.setHelpText (footswitchHelp);
@@ -96,20 +103,25 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
         leverKnob.slider.setLookAndFeel (&blankLook);
         leverKnob.slider.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         leverKnob.shapeHitTest = [this] (juce::Point<float> point) { return hitsLever (point); };
-
-        if (auto* speed = parameters.getParameter (QuenbyParameters::Rate::id))
-            speedAttachment = std::make_unique<juce::ParameterAttachment> (
-                *speed,
-                [this] (float)
-                {
-                    if (! ready)
-                        return;
-
-                    repaint();
-                    startAnimation();
-                },
-                nullptr);
     }
+
+    if (auto* speed = parameters.getParameter (QuenbyParameters::Rate::id))
+        speedAttachment = std::make_unique<juce::ParameterAttachment> (
+            *speed,
+            [this] (float)
+            {
+                // Without face art the kit knob shows Rate itself.
+                if (! ready || ! hasFaceArt())
+                    return;
+
+                repaint();
+                startAnimation();
+            },
+            nullptr);
+
+    // Tab goes from the lever to the footswitch, then on to the badge.
+    leverKnob.setExplicitFocusOrder (1);
+    footswitch.setExplicitFocusOrder (2);
 
     animator.onTick = [this] { animationTick(); };
     setUpBrush();
@@ -193,7 +205,12 @@ void QuenbyEditor::paint (juce::Graphics& g)
     EditorBase::paint (g);
 
     if (! hasFaceArt())
+    {
+        if (leverKnob.showsFocus())
+            focusRing::draw (g, focusRing::around (leverKnob.getBounds().toFloat()));
+
         return;
+    }
 
     const juce::Graphics::ScopedSaveState faceState (g);
     g.reduceClipRegion (designArea());
@@ -212,6 +229,9 @@ void QuenbyEditor::paint (juce::Graphics& g)
         drawBrushLayer (g, displayScale, BrushBend::Layer::over);
     else
         drawPiece (g, "slotFront", face.slotFront, displayScale);
+
+    if (leverKnob.showsFocus())
+        focusRing::draw (g, leverOutline());
 }
 
 void QuenbyEditor::drawPiece (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> rect,
@@ -264,6 +284,21 @@ void QuenbyEditor::drawLever (juce::Graphics& g, float displayScale)
     drawPiece (g, "lever", face.lever, displayScale);
 }
 
+juce::Path QuenbyEditor::leverOutline()
+{
+    // The upright lever's rect down to the slot's lip, where the bristles take over from it.
+    auto upright = face.lever;
+
+    if (face.lipRadius > 0.0f)
+        upright.setBottom (juce::jmax (upright.getY(),
+                                       juce::jmin (upright.getBottom(), face.leverPivot.y - face.lipRadius)));
+
+    const auto pivot = toWindow ({ face.leverPivot.x, face.leverPivot.y, 0.0f, 0.0f }).getPosition();
+    auto outline = focusRing::around (toWindow (upright));
+    outline.applyTransform (juce::AffineTransform::rotation (toRadians (leverDegrees()), pivot.x, pivot.y));
+    return outline;
+}
+
 //==============================================================================
 void QuenbyEditor::layoutContent (juce::Rectangle<int> content)
 {
@@ -297,6 +332,12 @@ void QuenbyEditor::footswitchClicked()
 {
     if (onAttachment != nullptr)
         onAttachment->setValueAsCompleteGesture (lampOn ? 0.0f : 1.0f);
+}
+
+void QuenbyEditor::leverKeyStep (double value)
+{
+    if (speedAttachment != nullptr)
+        speedAttachment->setValueAsCompleteGesture ((float) value);
 }
 
 void QuenbyEditor::onValueChanged (float value)

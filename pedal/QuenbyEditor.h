@@ -28,16 +28,36 @@ public:
                                juce::Slider&) override;
     };
 
-    /** The rate lever: a kit knob that takes clicks only where shapeHitTest says. */
-    class LeverKnob final : public kt::Knob
+    /** The rate lever: a kit knob that takes clicks only where shapeHitTest says. Its slider takes
+        the keyboard focus: the arrow keys step it by a tenth, Page Up and Page Down by one, Home
+        and End go to its ends. */
+    class LeverKnob final : public kt::Knob, private juce::KeyListener
     {
     public:
-        using kt::Knob::Knob;
+        LeverKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
+                   const juce::String& name);
+        ~LeverKnob() override;
 
         bool hitTest (int x, int y) override;
 
+        /** The slider has the keyboard focus and the Tab key brought it there: the ring shows. */
+        bool showsFocus() const;
+
         /** Given a point in the parent's coordinates, whether it hits; empty means the whole box. */
         std::function<bool (juce::Point<float>)> shapeHitTest;
+
+        /** Called with the value a key asks for. */
+        std::function<void (double)> onKeyStep;
+
+        /** Called when the slider gains or loses the keyboard focus. */
+        std::function<void()> onFocusChange;
+
+    private:
+        using kt::Knob::keyPressed;
+        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+        void focusOfChildComponentChanged (FocusChangeType cause) override;
+
+        bool focusFromKeyboard = false;
     };
 
     /** The on/off switch: an invisible button over the panel art that draws only its keyboard-focus
@@ -53,6 +73,9 @@ public:
 
         /** Draw a face of its own, for the plain layout without art. */
         bool drawsOwnFace = false;
+
+        /** Space and Return switch it, as a click does. */
+        bool keyPressed (const juce::KeyPress& key) override;
 
     protected:
         void focusGained (FocusChangeType cause) override;
@@ -121,6 +144,8 @@ private:
     void drawPiece (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> designRect,
                     float displayScale);
     void drawLever (juce::Graphics& g, float displayScale);
+    juce::Path leverOutline(); // the lever's rect above the slot, turned with it, in window pixels
+    void leverKeyStep (double value);
     void drawBrushLayer (juce::Graphics& g, float displayScale, BrushBend::Layer layer);
     void setUpBrush();
     void startAnimation();

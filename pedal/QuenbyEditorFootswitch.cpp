@@ -1,11 +1,7 @@
 #include "QuenbyEditor.h"
 
+#include "FocusRing.h"
 #include "kt/style/Palette.h"
-
-namespace
-{
-const juce::Colour focusRingColour = juce::Colour (0xfff2e6c8).withAlpha (0.85f);
-} // namespace
 
 QuenbyEditor::Footswitch::Footswitch()
     : juce::Button ("Footswitch")
@@ -37,6 +33,20 @@ void QuenbyEditor::Footswitch::focusLost (FocusChangeType cause)
         onVisualChange();
 }
 
+bool QuenbyEditor::Footswitch::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+
+    if (isEnabled() && ! key.getModifiers().isAnyModifierKeyDown() &&
+        (code == juce::KeyPress::spaceKey || code == juce::KeyPress::returnKey))
+    {
+        triggerClick();
+        return true;
+    }
+
+    return juce::Button::keyPressed (key);
+}
+
 void QuenbyEditor::Footswitch::buttonStateChanged()
 {
     if (onVisualChange)
@@ -56,8 +66,5 @@ void QuenbyEditor::Footswitch::paintButton (juce::Graphics& g, bool, bool)
     }
 
     if (focusFromKeyboard && hasKeyboardFocus (false))
-    {
-        g.setColour (focusRingColour);
-        g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (1.5f), 4.0f, 2.0f);
-    }
+        focusRing::draw (g, focusRing::around (getLocalBounds().toFloat()));
 }
