@@ -162,7 +162,6 @@ TEST_P (BrushMatchesReference, TheGapOpensOnlyWhereTheStemStands)
             ASSERT_LE (std::abs ((centre - stem).getDotProduct (across)), g.stalkHalfWidth)
                 << "opened at " << centre.toString() << ", outside the stem";
         }
-
 }
 
 INSTANTIATE_TEST_SUITE_P (AnglesAndScales, BrushMatchesReference,
