@@ -6,7 +6,7 @@ import { PedalAudio } from './pedal-audio.js';
 import { PedalFace } from './face.js';
 import { PedalState } from './pedal-state.js';
 import { formatRate } from './rate.js';
-import { sampleRateOf } from './wav.js';
+import { readWav, sampleRateOf } from './wav.js';
 
 const $ = (id) => document.getElementById(id);
 const status = (text) => ($('status').textContent = text);
@@ -16,6 +16,25 @@ let chosen = null; // { name, bytes } of what plays now, for the render
 let downloadUrl = null;
 let renderCount = 0;
 const pendingRenders = new Map();
+
+/** A file's samples at its own sample rate, as the plug-in would hear it in a session of that
+    rate: a WAV file read as the plug-in's renderer reads it, anything else decoded by the browser. */
+async function samplesOf(bytes, audio) {
+    const wav = readWav(bytes);
+
+    if (wav) {
+        if (wav.channels.length > 2)
+            throw new Error(`the file has ${wav.channels.length} channels; only mono and stereo are rendered`);
+        return wav;
+    }
+
+    const sampleRate = sampleRateOf(bytes) || (await audio.start()).sampleRate;
+    const decoded = await new OfflineAudioContext(1, 1, sampleRate).decodeAudioData(bytes.slice(0));
+    const channels = [];
+    for (let c = 0; c < Math.min(decoded.numberOfChannels, 2); ++c)
+        channels.push(decoded.getChannelData(c).slice());
+    return { sampleRate, channels };
+}
 
 async function main() {
     const [module, art] = await Promise.all([compileChorusModule(), FaceArt.load()]);
@@ -39,7 +58,9 @@ async function main() {
     };
 
     const playBytes = async (name, bytes) => {
-        const buffer = await audio.decode(bytes);
+        // What plays is what the render renders.
+        const wav = readWav(bytes);
+        const buffer = wav ? await audio.bufferOf(wav) : await audio.decode(bytes);
         chosen = { name, bytes };
         audio.play(buffer);
         playing(`${name}, looping`);
@@ -129,12 +150,7 @@ async function main() {
             $('render').disabled = true;
             status(`Rendering ${name}…`);
 
-            // The file at its own sample rate, as the plug-in would hear it in a session of that rate.
-            const sampleRate = sampleRateOf(bytes) || (await audio.start()).sampleRate;
-            const decoded = await new OfflineAudioContext(1, 1, sampleRate).decodeAudioData(bytes.slice(0));
-            const channels = [];
-            for (let c = 0; c < Math.min(decoded.numberOfChannels, 2); ++c)
-                channels.push(decoded.getChannelData(c).slice());
+            const { sampleRate, channels } = await samplesOf(bytes, audio);
 
             const id = ++renderCount;
             const result = await new Promise((resolve) => {

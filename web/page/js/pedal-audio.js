@@ -49,6 +49,15 @@ export class PedalAudio {
         return context.decodeAudioData(bytes.slice(0));
     }
 
+    /** An audio buffer of samples read elsewhere, at their own rate. */
+    async bufferOf({ sampleRate, channels }) {
+        const context = await this.start();
+        const buffer = new AudioBuffer({ numberOfChannels: Math.min(channels.length, 2), length: channels[0].length, sampleRate });
+        for (let c = 0; c < buffer.numberOfChannels; ++c)
+            buffer.copyToChannel(channels[c], c);
+        return buffer;
+    }
+
     connect(node) {
         this.stop();
         node.connect(this.node);

@@ -76,3 +76,67 @@ export function sampleRateOf(bytes) {
 
     return 0;
 }
+
+/** The samples of a WAV file as the plug-in's command-line renderer reads them (integers scaled by
+    a power of two, so 16-bit 0x4000 is exactly 0.5; floats as they are), or null for a file this
+    does not read: another format, or a WAV encoding other than 8 to 32-bit PCM or 32-bit float.
+    Browsers scale 16-bit samples by 1/32767, which would change every sample of the render. */
+export function readWav(bytes) {
+    const view = new DataView(bytes);
+    const tag = (offset) =>
+        offset + 4 <= view.byteLength ? String.fromCharCode(...new Uint8Array(bytes, offset, 4)) : '';
+
+    if (tag(0) !== 'RIFF' || tag(8) !== 'WAVE')
+        return null;
+
+    let format, numChannels, sampleRate, bits, data;
+
+    for (let offset = 12; offset + 8 <= view.byteLength;) {
+        const size = view.getUint32(offset + 4, true);
+
+        if (tag(offset) === 'fmt ' && offset + 24 <= view.byteLength) {
+            format = view.getUint16(offset + 8, true);
+            numChannels = view.getUint16(offset + 10, true);
+            sampleRate = view.getUint32(offset + 12, true);
+            bits = view.getUint16(offset + 22, true);
+
+            if (format === 0xfffe && size >= 40 && offset + 34 <= view.byteLength)
+                format = view.getUint16(offset + 32, true); // the sub-format's first two bytes
+        } else if (tag(offset) === 'data') {
+            data = { offset: offset + 8, size: Math.min(size, view.byteLength - offset - 8) };
+        }
+
+        offset += 8 + size + (size & 1);
+    }
+
+    const pcm = format === 1 && [8, 16, 24, 32].includes(bits);
+    const float = format === 3 && bits === 32;
+
+    if (!data || !(numChannels > 0) || !(sampleRate > 0) || !(pcm || float))
+        return null;
+
+    const bytesPerSample = bits / 8;
+    const frameBytes = numChannels * bytesPerSample;
+    const frames = Math.floor(data.size / frameBytes);
+    const channels = Array.from({ length: numChannels }, () => new Float32Array(frames));
+    const f = Math.fround;
+
+    for (let c = 0; c < numChannels; ++c) {
+        const out = channels[c];
+
+        for (let i = 0, at = data.offset + c * bytesPerSample; i < frames; ++i, at += frameBytes) {
+            if (float)
+                out[i] = view.getFloat32(at, true);
+            else if (bits === 16)
+                out[i] = view.getInt16(at, true) / 32768;
+            else if (bits === 24)
+                out[i] = ((view.getInt8(at + 2) << 16) | view.getUint16(at, true)) / 8388608;
+            else if (bits === 32)
+                out[i] = f(view.getInt32(at, true)) / 2147483648;
+            else
+                out[i] = (view.getUint8(at) - 128) / 128;
+        }
+    }
+
+    return { sampleRate, channels };
+}
