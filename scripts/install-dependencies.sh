@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quenby needs. `--tests` adds what the test suites use (a real host,
-# LV2 tools, a virtual display). Runs apt-get through sudo when not already root.
+# Installs the Debian packages Quenby needs. `--web` adds what the browser page is built with
+# (Emscripten); `--tests` adds that and what the test suites use (a real host, LV2 tools, a virtual
+# display, Chromium, and the Node packages of the browser tests). Runs apt-get through sudo when
+# not already root.
 set -euo pipefail
 
 packages=(
@@ -12,11 +14,39 @@ packages=(
     fonts-dejavu-core
 )
 
+web_packages=(emscripten node-acorn)
+
+# Emscripten and the browser tests need Node.js and npm; a machine may have its own already.
+command -v node > /dev/null || web_packages+=(nodejs)
+command -v npm > /dev/null || web_packages+=(npm)
+
+if [[ "${1:-}" == "--web" ]]; then
+    packages+=("${web_packages[@]}")
+fi
+
 if [[ "${1:-}" == "--tests" ]]; then
+    packages+=("${web_packages[@]}" chromium)
     packages+=(libgtest-dev libbenchmark-dev ardour lilv-utils lv2-dev sordi xvfb xauth xdotool python3
         binutils-mingw-w64-x86-64 cpp icoutils
         clang libclang-rt-14-dev)
 fi
+
+# The browser tests' Node packages, exactly as locked; puppeteer-core drives the Debian Chromium
+# and downloads no browser of its own.
+install_node_packages() {
+    if [[ "${1:-}" != "--tests" ]]; then
+        return
+    fi
+
+    local folder
+    folder="$(dirname "$0")/../tests/web"
+
+    if [[ ! -f "$folder/node_modules/.package-lock.json" ||
+          "$folder/package-lock.json" -nt "$folder/node_modules/.package-lock.json" ]]; then
+        echo "Installing the browser tests' Node packages"
+        (cd "$folder" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+    fi
+}
 
 missing=()
 for package in "${packages[@]}"; do
@@ -24,6 +54,7 @@ for package in "${packages[@]}"; do
 done
 
 if ((${#missing[@]} == 0)); then
+    install_node_packages "${1:-}"
     exit 0
 fi
 
@@ -35,3 +66,4 @@ fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_node_packages "${1:-}"
