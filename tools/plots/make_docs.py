@@ -116,7 +116,8 @@ def sounds_markdown(clips):
     for clip in clips:
         lines.append(f"| [{clip.name}]({clip.name}) | {clip.what} | {clip.size / 1000:.0f} kB |")
     lines += ["", "## How each one was made", "",
-              "In a folder holding `phrase-dry.wav`, the dry phrase as a 32-bit float WAV:", ""]
+              "`phrase-dry.wav` is the phrase as the tool synthesises it on every run (a 32-bit float "
+              "WAV, not kept); in the folder holding it, the tool ran exactly these commands:", ""]
     for clip in clips:
         lines += [f"`{clip.name}`:", "", "```sh"]
         if clip.render_command:
