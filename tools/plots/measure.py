@@ -16,6 +16,9 @@ def dry_gain(dry, output):
     gain = float(np.dot(dry[:n], output[:n]) / np.dot(dry[:n], dry[:n]))
     rest = np.abs(output - gain * dry) > 1e-4 * np.max(np.abs(dry))
     arrival = int(np.argmax(rest)) if rest.any() else len(output)
+    if arrival < n:
+        raise ValueError(f"the output differs from the scaled input after {arrival} samples already: "
+                         "no dry stretch to take the dry gain from")
     return gain, arrival / SAMPLE_RATE
 
 
