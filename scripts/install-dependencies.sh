@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quenby needs. `--tests` adds what the test suites use (a real host,
-# LV2 tools, a virtual display). Runs apt-get through sudo when not already root.
+# LV2 tools, a virtual display, the plotting tool's Python packages); `--docs` what
+# tools/plots/make-docs.sh needs to draw the figures and encode the sound examples. Runs apt-get
+# through sudo when not already root.
 set -euo pipefail
 
 packages=(
@@ -12,11 +14,20 @@ packages=(
     fonts-dejavu-core
 )
 
-if [[ "${1:-}" == "--tests" ]]; then
-    packages+=(libgtest-dev libbenchmark-dev ardour lilv-utils lv2-dev sordi xvfb xauth xdotool python3
-        binutils-mingw-w64-x86-64 cpp icoutils
-        clang libclang-rt-14-dev)
-fi
+for option in "$@"; do
+    case "$option" in
+        --tests)
+            packages+=(libgtest-dev libbenchmark-dev ardour lilv-utils lv2-dev sordi xvfb xauth xdotool python3
+                binutils-mingw-w64-x86-64 cpp icoutils
+                clang libclang-rt-14-dev
+                python3-numpy python3-matplotlib) ;;
+        --docs)
+            packages+=(python3 python3-numpy python3-matplotlib vorbis-tools) ;;
+        *)
+            echo "usage: $0 [--tests] [--docs]" >&2
+            exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
