@@ -3,7 +3,7 @@
 # (docs/sounds): installs the Debian packages they need, builds quenby-render and runs the
 # plotting tool on it. The same sources give the same files byte for byte.
 #
-#   tools/plots/make-docs.sh [--jobs N] [BUILD_DIR]     # BUILD_DIR defaults to build-release
+#   tools/plots/make-docs.sh [--jobs N]       # quenby-render from the release preset
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -12,17 +12,16 @@ build=build-release
 while (($#)); do
     case "$1" in
         --jobs) jobs=(-j "$2"); shift 2 ;;
-        -*) echo "usage: $0 [--jobs N] [BUILD_DIR]" >&2; exit 2 ;;
-        *) build="$1"; shift ;;
+        *) echo "usage: $0 [--jobs N]" >&2; exit 2 ;;
     esac
 done
 
 scripts/install-dependencies.sh --docs
 
 # Let a clone in another folder reuse the compiler cache, and cache the files that stamp the time.
-export CCACHE_BASEDIR="$PWD" CCACHE_SLOPPINESS=time_macros
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENBY_BUILD_TESTS=OFF
-cmake --build "$build" --target quenby-render "${jobs[@]}"
+export CCACHE_BASEDIR="$PWD" CCACHE_SLOPPINESS=time_macros,pch_defines,include_file_mtime,include_file_ctime
+cmake --preset release
+cmake --build --preset release --target quenby-render "${jobs[@]}"
 
 # Debian's Python, which holds Debian's numpy and matplotlib (another python3 may come first on PATH).
 /usr/bin/python3 tools/plots/make_docs.py --render "$build/tools/render/quenby-render" --docs docs
