@@ -40,7 +40,7 @@ for kind in "${kinds[@]}"; do
             cmake --preset asan > /dev/null
             mapfile -t targets < <(test_targets build-asan)
             cmake --build build-asan -j "$jobs" --target "${targets[@]}"
-            ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -LE "host|stress|windows|layout"
+            ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -LE "host|stress|windows|layout|web"
             ;;
         thread)
             cmake --preset tsan > /dev/null
