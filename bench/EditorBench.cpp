@@ -14,7 +14,8 @@
 // to the screen, the platform's own work, is left out). CPU is the message thread's own time over
 // the wall time of the run, in percent of one core.
 //
-// Run: quenby_editor_bench [seconds per case, default 4]. Prints one table.
+// Run: quenby_editor_bench [seconds per case, default 4] [open|drag|automation|rest ...] (all when
+// none is named). Prints one table.
 
 #include "QuenbyEditor.h"
 #include "QuenbyProcessor.h"
@@ -310,24 +311,37 @@ int main (int argc, char** argv)
     }
 
     const auto seconds = argc > 1 ? juce::String (argv[1]).getDoubleValue() : 4.0;
+    juce::StringArray cases;
+    for (int i = 2; i < argc; ++i)
+        cases.add (argv[i]);
+    const auto wanted = [&] (const char* name) { return cases.isEmpty() || cases.contains (name); };
 
-    std::printf ("opening, ms (median; cold of %d processes, warm of %d editors)\n", coldRuns, warmRuns);
-    for (const auto scale : { 1, 2 })
-        std::printf ("  %dx  cold %7.2f   warm %7.2f\n", scale, coldOpen (scale), warmOpen (scale));
+    if (wanted ("open"))
+    {
+        std::printf ("opening, ms (median; cold of %d processes, warm of %d editors)\n", coldRuns, warmRuns);
+        for (const auto scale : { 1, 2 })
+            std::printf ("  %dx  cold %7.2f   warm %7.2f\n", scale, coldOpen (scale), warmOpen (scale));
+    }
 
     std::printf ("\n%-11s %-3s %9s %10s %8s %8s %8s\n", "case", "", "paints/s", "ms median", "mean", "max",
                  "CPU");
+
     for (const auto scale : { 1, 2 })
-        printRow ("drag", scale, drag (scale, seconds));
+        if (wanted ("drag"))
+            printRow ("drag", scale, drag (scale, seconds));
+
     for (const auto scale : { 1, 2 })
-        printRow ("automation", scale, automation (scale, seconds));
+        if (wanted ("automation"))
+            printRow ("automation", scale, automation (scale, seconds));
+
     for (const auto scale : { 1, 2 })
-    {
-        const auto m = rest (scale, seconds);
-        printRow ("rest", scale, m);
-        std::printf ("            at rest: %d repaints, animation timer %s\n", m.repaintRequests,
-                     m.timerRunningAtEnd ? "RUNNING" : "stopped");
-    }
+        if (wanted ("rest"))
+        {
+            const auto m = rest (scale, seconds);
+            printRow ("rest", scale, m);
+            std::printf ("            at rest: %d repaints, animation timer %s\n", m.repaintRequests,
+                         m.timerRunningAtEnd ? "RUNNING" : "stopped");
+        }
 
     return 0;
 }

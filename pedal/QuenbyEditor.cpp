@@ -22,8 +22,8 @@ constexpr int plainButtonHeight = 40;
 constexpr float leverGrabTolerance = 4.0f;
 constexpr int leverAlphaThreshold = 40;
 
-// An animation tick repaints the bristles' area and this margin round it, in window pixels.
-constexpr int bristleRepaintMargin = 2;
+// The lever's shape is kept as bands of this many rows of its 1x art.
+constexpr int leverBandRows = 8;
 
 const char* const leverHelp = "How fast the chorus swirls: the heron-head lever. To the left is a slow, wide "
                               "swirl; to the right a fast, shallow warble. Double-click to reset.";
@@ -34,6 +34,15 @@ const char* const footswitchHelp =
 float toRadians (float degrees)
 {
     return degrees * juce::MathConstants<float>::pi / 180.0f;
+}
+
+// The bounds of a design rect turned about a point, clockwise by degrees.
+juce::Rectangle<float> turned (juce::Rectangle<float> rect, juce::Point<float> about, float degrees)
+{
+    juce::Path path;
+    path.addRectangle (rect);
+    path.applyTransform (juce::AffineTransform::rotation (toRadians (degrees), about.x, about.y));
+    return path.getBounds();
 }
 
 // The design size the art's manifest gives, or the plain face's. The caller holds the cache while
@@ -69,8 +78,9 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     leverKnob.onKeyStep = [this] (double value) { leverKeyStep (value); };
     leverKnob.onFocusChange = [this]
     {
-        if (ready)
-            repaint();
+        // The ring goes round the lever's whole rect.
+        if (ready && hasFaceArt())
+            repaintDesign (turned (face.lever, face.leverPivot, shownLeverDegrees));
     };
     addAndMakeVisible (leverKnob);
 
@@ -78,8 +88,9 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     footswitch.onClick = [this] { footswitchClicked(); };
     footswitch.onVisualChange = [this]
     {
-        if (ready)
-            repaint();
+        // The editor draws the pressed footswitch; without face art the button draws itself.
+        if (ready && hasFaceArt())
+            repaintDesign (face.footswitchDown.getUnion (face.footswitch));
     };
     addAndMakeVisible (footswitch);
 
@@ -100,24 +111,14 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
         leverKnob.setArt (&kitArt, "lever");
         leverKnob.setLabelVisible (false);
         leverKnob.setValueWindowEnabled (false);
-        leverKnob.slider.setLookAndFeel (&blankLook);
+        leverKnob.leaveDrawingToTheEditor();
         leverKnob.slider.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         leverKnob.shapeHitTest = [this] (juce::Point<float> point) { return hitsLever (point); };
     }
 
     if (auto* speed = parameters.getParameter (QuenbyParameters::Rate::id))
         speedAttachment = std::make_unique<juce::ParameterAttachment> (
-            *speed,
-            [this] (float)
-            {
-                // Without face art the kit knob shows Rate itself.
-                if (! ready || ! hasFaceArt())
-                    return;
-
-                repaint();
-                startAnimation();
-            },
-            nullptr);
+            *speed, [this] (float rate) { rateChanged (rate); }, nullptr);
 
     // Tab goes from the lever to the footswitch, then on to the badge.
     leverKnob.setExplicitFocusOrder (1);
@@ -125,6 +126,9 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
 
     animator.onTick = [this] { animationTick(); };
     setUpBrush();
+    findLeverSilhouette();
+    shownLeverDegrees = leverDegrees();
+    shownBristleTarget = shownBristleAngle = brush.spring.angle;
     ready = true;
     applyDefaultWindowSize();
 }
@@ -134,7 +138,6 @@ QuenbyEditor::~QuenbyEditor()
     animator.stopTimer();
     speedAttachment.reset();
     onAttachment.reset();
-    leverKnob.slider.setLookAndFeel (nullptr);
 }
 
 //==============================================================================
@@ -153,8 +156,12 @@ juce::Rectangle<float> QuenbyEditor::toWindow (juce::Rectangle<float> designRect
 
 float QuenbyEditor::leverDegrees()
 {
-    auto& slider = leverKnob.slider;
-    const auto proportion = (float) slider.valueToProportionOfLength (slider.getValue());
+    return leverDegreesAt (leverKnob.slider.getValue());
+}
+
+float QuenbyEditor::leverDegreesAt (double rate)
+{
+    const auto proportion = (float) leverKnob.slider.valueToProportionOfLength (rate);
     return (face.leverTo - face.leverFrom) * proportion + face.leverFrom - face.leverUpright;
 }
 
@@ -345,8 +352,8 @@ void QuenbyEditor::onValueChanged (float value)
     lampOn = value > 0.5f;
     footswitch.setToggleState (lampOn, juce::dontSendNotification);
 
-    if (ready)
-        repaint();
+    if (ready && hasFaceArt())
+        repaintDesign (face.lamp);
 }
 
 //==============================================================================
@@ -413,17 +420,93 @@ void QuenbyEditor::animationTick()
         animator.stopTimer();
 
     if (spring.angle != before)
-        repaint (bristleRepaintArea());
+        repaintBristles (target, spring.angle);
 }
 
-juce::Rectangle<int> QuenbyEditor::bristleRepaintArea() const
+void QuenbyEditor::repaintBristles (float targetAngle, float shownAngle)
 {
-    const auto area = toWindow (brush.geometry.area);
-    const auto left = (int) std::floor (area.getX());
-    const auto top = (int) std::floor (area.getY());
-    const auto right = (int) std::ceil (area.getRight());
-    const auto bottom = (int) std::ceil (area.getBottom());
-    return { left - bristleRepaintMargin, top - bristleRepaintMargin,
-             juce::jmax (0, right - left + 2 * bristleRepaintMargin),
-             juce::jmax (0, bottom - top + 2 * bristleRepaintMargin) };
+    // Outside the influence of the old pair and of the new one, both renders are the bristles at rest.
+    repaintDesign (brush.influence (shownBristleTarget, shownBristleAngle)
+                       .getUnion (brush.influence (targetAngle, shownAngle)));
+    shownBristleTarget = targetAngle;
+    shownBristleAngle = shownAngle;
+}
+
+void QuenbyEditor::rateChanged (float rate)
+{
+    // Without face art the kit knob shows Rate itself.
+    if (! ready || ! hasFaceArt())
+        return;
+
+    // The slider may hear of the change only after this.
+    const auto degrees = leverDegreesAt (rate);
+    repaintLever (shownLeverDegrees, degrees);
+    shownLeverDegrees = degrees;
+
+    if (brush.active)
+    {
+        repaintBristles (toRadians (degrees), brush.spring.angle);
+        startAnimation();
+    }
+}
+
+void QuenbyEditor::repaintLever (float fromDegrees, float toDegrees)
+{
+    // Band by band, where the lever was and where it is; with its ring showing, all its rect.
+    if (leverKnob.showsFocus() || leverSilhouette.empty())
+    {
+        repaintDesign (turned (face.lever, face.leverPivot, fromDegrees)
+                           .getUnion (turned (face.lever, face.leverPivot, toDegrees)));
+        return;
+    }
+
+    for (const auto& band : leverSilhouette)
+        repaintDesign (
+            turned (band, face.leverPivot, fromDegrees).getUnion (turned (band, face.leverPivot, toDegrees)));
+}
+
+void QuenbyEditor::findLeverSilhouette()
+{
+    leverSilhouette.clear();
+    const auto* piece = kitArt.piece ("lever");
+    const auto rect = face.lever;
+
+    if (piece == nullptr || ! hasFaceArt() || rect.isEmpty())
+        return;
+
+    const auto image = piece->image (1.0f);
+
+    if (! image.isValid())
+        return;
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    const auto toDesignX = rect.getWidth() / (float) image.getWidth();
+    const auto toDesignY = rect.getHeight() / (float) image.getHeight();
+
+    for (int top = 0; top < image.getHeight(); top += leverBandRows)
+    {
+        const auto bottom = juce::jmin (image.getHeight(), top + leverBandRows);
+        auto left = image.getWidth(), right = 0;
+
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (pixels.getPixelColour (x, y).getAlpha() > 0)
+                {
+                    left = juce::jmin (left, x);
+                    right = juce::jmax (right, x + 1);
+                }
+
+        // A pixel of slack either way for the smoothing of the scaled art.
+        if (left < right)
+            leverSilhouette.push_back (
+                { rect.getX() + (float) (left - 1) * toDesignX, rect.getY() + (float) (top - 1) * toDesignY,
+                  (float) (right - left + 2) * toDesignX, (float) (bottom - top + 2) * toDesignY });
+    }
+}
+
+void QuenbyEditor::repaintDesign (juce::Rectangle<float> designRect)
+{
+    // Images are smoothed across a pixel's edge and rings stroked across their path.
+    const auto margin = 1.0f + focusRing::reach;
+    repaint (toWindow (designRect).expanded (margin).getSmallestIntegerContainer());
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 /** The plug-in's window: a chorus pedal drawn from the embedded art, standing on the backdrop the
     kit's editor base paints, in a 560 x 600 design that the window scales and centres.
@@ -20,14 +21,6 @@
 class QuenbyEditor final : public kt::EditorBase
 {
 public:
-    /** Draws sliders as nothing: the editor paints the lever itself. */
-    class BlankLook final : public juce::LookAndFeel_V4
-    {
-    public:
-        void drawRotarySlider (juce::Graphics&, int, int, int, int, float, float, float,
-                               juce::Slider&) override;
-    };
-
     /** The rate lever: a kit knob that takes clicks only where shapeHitTest says. Its slider takes
         the keyboard focus: the arrow keys step it by a tenth, Page Up and Page Down by one, Home
         and End go to its ends. */
@@ -42,6 +35,10 @@ public:
 
         /** The slider has the keyboard focus and the Tab key brought it there: the ring shows. */
         bool showsFocus() const;
+
+        /** The editor draws the lever: from now on the knob paints nothing, and the repaints it
+            asks for itself (its whole box on every value and mouse change) go nowhere. */
+        void leaveDrawingToTheEditor();
 
         /** Given a point in the parent's coordinates, whether it hits; empty means the whole box. */
         std::function<bool (juce::Point<float>)> shapeHitTest;
@@ -130,9 +127,6 @@ public:
         pixels of it. */
     bool hitsLever (juce::Point<float> point);
 
-    /** The window rect an animation tick repaints: the bristles' area plus 2 pixels all round. */
-    juce::Rectangle<int> bristleRepaintArea() const;
-
 private:
     friend struct TestAccess;
 
@@ -141,6 +135,12 @@ private:
                   kt::Product productToShow, const kt::ArtSource& art);
 
     juce::Rectangle<float> toWindow (juce::Rectangle<float> designRect) const;
+    void repaintDesign (juce::Rectangle<float> designRect); // with a margin for smoothing and rings
+    void repaintLever (float fromDegrees, float toDegrees);
+    void findLeverSilhouette();
+    void rateChanged (float rate); // the Rate attachment's callback
+    float leverDegreesAt (double rate);
+    void repaintBristles (float targetAngle, float shownAngle);
     void drawPiece (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> designRect,
                     float displayScale);
     void drawLever (juce::Graphics& g, float displayScale);
@@ -155,7 +155,6 @@ private:
 
     juce::AudioProcessorValueTreeState& parameters;
     const FaceLayout face;
-    BlankLook blankLook;
     LeverKnob leverKnob;
     Footswitch footswitch;
     bool lampOn = true;
@@ -164,6 +163,15 @@ private:
     std::unique_ptr<juce::ParameterAttachment> speedAttachment;
     BrushBend brush;
     Animator animator;
+
+    // The upright lever's drawn shape in design pixels, as the rects of bands of its rows where its
+    // art is not transparent: turned with the lever, they say what a turn repaints.
+    std::vector<juce::Rectangle<float>> leverSilhouette;
+
+    // What the window shows or has been asked to show: the lever's angle in degrees and the pair of
+    // angles the bristles are bent for. A change repaints what lies between the old and the new.
+    float shownLeverDegrees = 0.0f;
+    float shownBristleTarget = 0.0f, shownBristleAngle = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuenbyEditor)
 };

@@ -4,6 +4,17 @@ namespace
 {
 constexpr double fineStep = 0.1;
 constexpr double coarseStep = 1.0;
+
+// Stands in for the knob's picture: paints nothing and turns every repaint the knob or its slider
+// asks for into none.
+class DrawnElsewhere final : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return false; }
+    bool invalidate (const juce::Rectangle<int>&) override { return false; }
+    void releaseResources() override {}
+};
 } // namespace
 
 QuenbyEditor::LeverKnob::LeverKnob (juce::AudioProcessorValueTreeState& state,
@@ -28,6 +39,11 @@ bool QuenbyEditor::LeverKnob::hitTest (int x, int y)
         return shapeHitTest ({ (float) (getX() + x), (float) (getY() + y) });
 
     return juce::Component::hitTest (x, y);
+}
+
+void QuenbyEditor::LeverKnob::leaveDrawingToTheEditor()
+{
+    setCachedComponentImage (new DrawnElsewhere());
 }
 
 bool QuenbyEditor::LeverKnob::showsFocus() const

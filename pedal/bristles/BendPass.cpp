@@ -129,14 +129,19 @@ void bendRow (const BendGeometry geometry, const float* __restrict xs, const flo
 }
 } // namespace
 
-void BendPass::render (const BristlesAtRest& rest, const juce::Image& brushPixels,
-                       const BrushGeometry& geometry, float targetAngle, float shownAngle, juce::Image& under)
+namespace
 {
-    using namespace bristleColours;
+// Where the stem parts the bristles, where it last did, and how strongly each parting and the
+// drag act, for one pair of angles.
+struct Parting
+{
+    juce::Point<float> a, c, lag;
+    float push, trail, sigma, lagLength, reach;
+};
 
+Parting partingFor (const BrushGeometry& geometry, float targetAngle, float shownAngle) noexcept
+{
     const auto s = geometry.size;
-    const auto t = BrushGeometry::across (targetAngle);
-    const auto n = BrushGeometry::along (targetAngle);
     const auto pointA = geometry.onStem (targetAngle, geometry.pushDepth);
     const auto pointB = geometry.onStem (shownAngle, geometry.pushDepth);
 
@@ -147,20 +152,44 @@ void BendPass::render (const BristlesAtRest& rest, const juce::Image& brushPixel
     if (distance > maxLag)
         lag *= maxLag / distance;
 
-    const auto pointC = pointA - lag;
-    const auto push = geometry.pushShare * geometry.stalkHalfWidth;
-    const auto trail = std::min (distance / (trailingFullLag * s), 1.0f) * trailingShare * push;
-    const auto sigma = geometry.spread * s;
-    const auto lagLength = lag.getDistanceFromOrigin();
+    Parting p;
+    p.a = pointA;
+    p.c = pointA - lag;
+    p.lag = lag;
+    p.push = geometry.pushShare * geometry.stalkHalfWidth;
+    p.trail = std::min (distance / (trailingFullLag * s), 1.0f) * trailingShare * p.push;
+    p.sigma = geometry.spread * s;
+    p.lagLength = lag.getDistanceFromOrigin();
 
     // How far from A anything moves, darkens or opens: beyond the reach of the strongest fall-off
     // (down to a negligible shift) and of the darkening, widened by how far the parting and the
     // trailing centre can carry a point.
-    const auto strongest = std::max ({ push, trail, lagLength });
+    const auto strongest = std::max ({ p.push, p.trail, p.lagLength });
     const auto gaussReach =
-        strongest > negligibleShift ? sigma * std::sqrt (std::log (strongest / negligibleShift)) : 0.0f;
-    const auto reach = std::max (gaussReach, darkeningWidth * s + std::max (push, trail)) + push + lagLength +
-                       reachMargin * s;
+        strongest > negligibleShift ? p.sigma * std::sqrt (std::log (strongest / negligibleShift)) : 0.0f;
+    p.reach = std::max (gaussReach, darkeningWidth * s + std::max (p.push, p.trail)) + p.push + p.lagLength +
+              reachMargin * s;
+    return p;
+}
+} // namespace
+
+juce::Rectangle<float> BendPass::reach (const BrushGeometry& geometry, float targetAngle, float shownAngle)
+{
+    const auto p = partingFor (geometry, targetAngle, shownAngle);
+    return { p.a.x - p.reach, p.a.y - p.reach, 2.0f * p.reach, 2.0f * p.reach };
+}
+
+void BendPass::render (const BristlesAtRest& rest, const juce::Image& brushPixels,
+                       const BrushGeometry& geometry, float targetAngle, float shownAngle, juce::Image& under)
+{
+    using namespace bristleColours;
+
+    const auto s = geometry.size;
+    const auto t = BrushGeometry::across (targetAngle);
+    const auto n = BrushGeometry::along (targetAngle);
+    const auto parting = partingFor (geometry, targetAngle, shownAngle);
+    const auto pointA = parting.a;
+    const auto reach = parting.reach;
 
     const auto width = under.getWidth();
     const auto height = under.getHeight();
@@ -193,13 +222,13 @@ void BendPass::render (const BristlesAtRest& rest, const juce::Image& brushPixel
     g.ny = n.y;
     g.ax = pointA.x;
     g.ay = pointA.y;
-    g.cx = pointC.x;
-    g.cy = pointC.y;
-    g.lagX = lag.x;
-    g.lagY = lag.y;
-    g.push = push;
-    g.trail = trail;
-    g.inverseSigmaSquared = 1.0f / (sigma * sigma);
+    g.cx = parting.c.x;
+    g.cy = parting.c.y;
+    g.lagX = parting.lag.x;
+    g.lagY = parting.lag.y;
+    g.push = parting.push;
+    g.trail = parting.trail;
+    g.inverseSigmaSquared = 1.0f / (parting.sigma * parting.sigma);
     g.darkening = 1.0f / (darkeningWidth * s);
     g.openingOffset = openingStart * s;
     g.opening = 1.0f / (openingWidth * s);
@@ -211,7 +240,7 @@ void BendPass::render (const BristlesAtRest& rest, const juce::Image& brushPixel
         const auto* xs = rest.columnX.data() + columns.getStart();
         const auto y = rest.rowY[(size_t) i];
 
-        if (trail > 0.0f)
+        if (parting.trail > 0.0f)
             bendRow<true> (g, xs, y, alphas, rest.freedom.data() + first, row.x.data(), row.y.data(),
                            row.lit.data(), row.gap.data(), row.alpha.data(), count);
         else

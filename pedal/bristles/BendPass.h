@@ -15,6 +15,10 @@ public:
     void render (const BristlesAtRest& rest, const juce::Image& brushPixels, const BrushGeometry& geometry,
                  float targetAngle, float shownAngle, juce::Image& under);
 
+    /** The design-pixel rect outside which the under layer is the bristles at rest, for a pair of
+        angles: pixels whose centres lie in it are computed, the rest copied. */
+    static juce::Rectangle<float> reach (const BrushGeometry& geometry, float targetAngle, float shownAngle);
+
 private:
     // One row's worth of where each pixel reads the bristles, and how it is lit.
     struct RowScratch

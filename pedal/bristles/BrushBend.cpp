@@ -74,3 +74,10 @@ juce::Image BrushBend::render (const juce::Image& brush, const juce::Image& mask
 
     return layer == Layer::under ? underLayer : overLayer;
 }
+
+juce::Rectangle<float> BrushBend::influence (float targetAngle, float shownAngle) const
+{
+    return BendPass::reach (geometry, targetAngle, shownAngle)
+        .getUnion (OverPass::reach (geometry, targetAngle))
+        .getIntersection (geometry.area);
+}

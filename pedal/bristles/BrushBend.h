@@ -27,6 +27,10 @@ struct BrushBend final
     juce::Image render (const juce::Image& brush, const juce::Image& mask, float displayScale,
                         float targetAngle, Layer layer);
 
+    /** The design-pixel rect in which the layers for (targetAngle, shownAngle) can differ from the
+        bristles at rest: whatever changes between two pairs lies in the union of theirs. */
+    juce::Rectangle<float> influence (float targetAngle, float shownAngle) const;
+
     bool active = false; // the bristles are drawn and animated
     BrushGeometry geometry;
     BristleSpring spring;

@@ -68,6 +68,21 @@ float lightness (const BristleSample& c) noexcept
 }
 } // namespace
 
+juce::Rectangle<float> OverPass::reach (const BrushGeometry& geometry, float targetAngle)
+{
+    const auto s = geometry.size;
+    const auto t = BrushGeometry::across (targetAngle);
+    const auto n = BrushGeometry::along (targetAngle);
+    const auto pointT = geometry.onStem (targetAngle, geometry.tipDepth);
+    const auto halfSpan = geometry.stalkHalfWidth + stripMargin * s;
+    const auto bottom = -geometry.fringe * s;
+    const auto top = stripTop * s;
+    const juce::Point<float> corners[]{ pointT - t * halfSpan + n * bottom,
+                                        pointT + t * halfSpan + n * bottom, pointT - t * halfSpan + n * top,
+                                        pointT + t * halfSpan + n * top };
+    return juce::Rectangle<float>::findAreaContainingPoints (corners, 4).expanded (1.0f);
+}
+
 void OverPass::render (const BristlesAtRest& rest, const juce::Image& under, const juce::Image& maskPixels,
                        const BrushGeometry& geometry, float targetAngle, juce::Image& over)
 {
@@ -87,14 +102,11 @@ void OverPass::render (const BristlesAtRest& rest, const juce::Image& under, con
     for (int i = 0; i < height; ++i)
         std::memset (line (outData, i), 0, (size_t) width * sizeof (juce::PixelARGB));
 
-    // Only the strip along the stem can be painted; find its bounding box.
+    // Only the strip along the stem can be painted.
     const auto halfSpan = hw + stripMargin * s;
     const auto bottom = -geometry.fringe * s;
     const auto top = stripTop * s;
-    const juce::Point<float> corners[]{ pointT - t * halfSpan + n * bottom,
-                                        pointT + t * halfSpan + n * bottom, pointT - t * halfSpan + n * top,
-                                        pointT + t * halfSpan + n * top };
-    const auto box = juce::Rectangle<float>::findAreaContainingPoints (corners, 4).expanded (1.0f);
+    const auto box = reach (geometry, targetAngle);
 
     const auto columns = rest.columnsWithin (box.getX(), box.getRight());
     const auto rows = rest.rowsWithin (box.getY(), box.getBottom());

@@ -12,4 +12,7 @@ struct OverPass final
     /** Writes every pixel of `over`, which has the size of `under` and of the rest state. */
     static void render (const BristlesAtRest& rest, const juce::Image& under, const juce::Image& maskPixels,
                         const BrushGeometry& geometry, float targetAngle, juce::Image& over);
+
+    /** The design-pixel rect outside which the over layer is transparent, for the lever's angle. */
+    static juce::Rectangle<float> reach (const BrushGeometry& geometry, float targetAngle);
 };

@@ -1,5 +1,5 @@
 // The editor's side of the bristles: a Rate change starts the spring, ticks move it and repaint
-// only the bristles, it settles and the timer stops; at rest nothing renders.
+// only within the bristles, it settles and the timer stops; at rest nothing renders.
 
 #include "EditorHarness.h"
 
@@ -26,23 +26,27 @@ int countTicks (QuenbyEditor& editor, int& ticks)
 }
 } // namespace
 
-TEST (BristleAnimation, RateChangeStartsTheSpringWhichSettlesStopsTheTimerAndRepaintsOnlyTheBristles)
+TEST (BristleAnimation, RateChangeStartsTheSpringWhichSettlesStopsTheTimerAndRepaintsOnlyWithinTheBristles)
 {
     ShownEditor shown;
     auto& editor = *shown.editor;
     auto& animator = TestAccess::animator (editor);
     EXPECT_FALSE (animator.isTimerRunning()) << "at rest";
-    EXPECT_EQ (editor.bristleRepaintArea(), bristleRepaint);
 
     int ticks = 0;
     countTicks (editor, ticks);
 
     setFromHost (shown.processor, "speed", 10.0f);
     EXPECT_TRUE (animator.isTimerRunning());
+    // The lever turns at once: its head, upright at Rate 3 and turned right at Rate 10, is repainted
+    // where it was and where it is, and nothing is repainted far from the lever and the bristles.
     const auto atChange = shown.window.takeRepaints();
-    EXPECT_TRUE (
-        std::any_of (atChange.begin(), atChange.end(), [&] (auto r) { return r == editor.getLocalBounds(); }))
-        << "the lever turns at once";
+    const auto covered = [&] (juce::Point<int> p)
+    { return std::any_of (atChange.begin(), atChange.end(), [p] (auto r) { return r.contains (p); }); };
+    EXPECT_TRUE (covered ({ 300, 45 })) << "the head at Rate 3";
+    EXPECT_TRUE (covered ({ 390, 80 })) << "the head at Rate 10";
+    for (const auto& r : atChange)
+        EXPECT_TRUE (juce::Rectangle<int> (100, 0, 400, 210).contains (r)) << r.toString();
 
     const auto before = TestAccess::brush (editor).spring.angle;
     ASSERT_TRUE (runMessagesUntil ([&] { return ! animator.isTimerRunning(); }, 5000))
@@ -59,7 +63,7 @@ TEST (BristleAnimation, RateChangeStartsTheSpringWhichSettlesStopsTheTimerAndRep
     const auto duringTicks = shown.window.takeRepaints();
     EXPECT_FALSE (duringTicks.empty());
     for (const auto& r : duringTicks)
-        EXPECT_EQ (r, bristleRepaint);
+        EXPECT_TRUE (bristleRepaint.contains (r)) << r.toString();
 }
 
 // Just after a Rate change the bristles still lie where they last saw the stem, as far behind it as

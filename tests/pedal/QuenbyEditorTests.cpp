@@ -220,8 +220,9 @@ TEST (QuenbyEditor, PressedFootswitchShowsOnlyWhileHeldOverIt)
     shown.window.takeRepaints();
     shown.window.press (footswitchCentre);
     const auto repaints = shown.window.takeRepaints();
-    EXPECT_TRUE (std::find (repaints.begin(), repaints.end(), editor.getLocalBounds()) != repaints.end())
-        << "pressing repaints the editor, which draws the pressed image";
+    EXPECT_TRUE (std::any_of (repaints.begin(), repaints.end(),
+                              [] (auto r) { return r.contains (juce::Rectangle<int> (227, 386, 94, 100)); }))
+        << "pressing repaints the footswitch, where the editor draws the pressed image";
     EXPECT_TRUE (showsPressed());
     shown.window.drag ({ 20.0f, 20.0f });
     EXPECT_FALSE (showsPressed()) << "dragged off";

@@ -105,24 +105,20 @@ juce::Rectangle<int> TestWindow::paintPendingRepaints()
     for (const auto& area : takeRepaints())
         region.add (area);
 
-    const auto total = region.getBounds();
+    region.clipTo (getLocalBounds());
 
-    if (total.isEmpty())
+    if (region.isEmpty())
         return {};
 
-    if (! frame.isValid() || frame.getWidth() < total.getWidth() || frame.getHeight() < total.getHeight())
-        frame = juce::Image (juce::Image::ARGB, total.getWidth(), total.getHeight(), false,
-                             juce::SoftwareImageType());
+    if (! frame.isValid() || frame.getBounds() != getLocalBounds())
+        frame = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true, juce::SoftwareImageType());
 
-    auto inFrame = region;
-    inFrame.offsetAll (-total.getX(), -total.getY());
-
-    for (const auto& area : inFrame)
+    for (const auto& area : region)
         frame.clear (area);
 
-    const auto context = getLookAndFeel().createGraphicsContext (frame, -total.getPosition(), inFrame);
+    const auto context = getLookAndFeel().createGraphicsContext (frame, {}, region);
     peer().handlePaint (*context);
-    return total;
+    return region.getBounds();
 }
 
 void TestWindow::send (juce::Point<float> where, juce::ModifierKeys buttons)

@@ -27,9 +27,12 @@ public:
 
     /** Paints what the peer was asked to repaint since the last call, as the platform's window does
         once a frame: the rectangles merged into one region, cleared, and painted through the
-        component tree into an image of the region's bounds. Returns those bounds; empty when
-        nothing was pending. */
+        component tree over what the window showed. Returns the region's bounds; empty when nothing
+        was pending. */
     juce::Rectangle<int> paintPendingRepaints();
+
+    /** What the window shows: every paint so far, each over the region it was asked for. */
+    const juce::Image& contents() const { return frame; }
 
     /** Sends the events below as a pen's rather than the mouse's. With no display the framework
         cannot ask where the mouse is, so only a pen (or a finger, which this platform lacks) tells
