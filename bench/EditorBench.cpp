@@ -11,8 +11,10 @@
 // each at the design size (1x, 560 x 600) and at twice it (2x, 1120 x 1200). The editor sits in a
 // window whose platform peer is a stand-in: mouse events go in through it, and once per 60 Hz
 // frame it paints exactly the region the editor asked to repaint, as the Linux peer does (the blit
-// to the screen, the platform's own work, is left out). CPU is the message thread's own time over
-// the wall time of the run, in percent of one core.
+// to the screen, the platform's own work, is left out). Times are the message thread's own CPU
+// time, so that other programs on a shared machine count as little as they can: per paint, and
+// over the wall time of the run in percent of one core. Each case runs `repeats` times; the table
+// gives the median run.
 //
 // Run: quenby_editor_bench [seconds per case, default 4] [open|drag|automation|rest ...] (all when
 // none is named). Prints one table.
@@ -47,6 +49,7 @@ constexpr double mouseRate = 120.0;
 constexpr double automationRate = 48000.0 / 512.0;
 constexpr int coldRuns = 7;
 constexpr int warmRuns = 15;
+constexpr int runsPerCase = 3;
 
 double milliseconds()
 {
@@ -86,11 +89,12 @@ void setRate (QuenbyProcessor& processor, float rate)
 //==============================================================================
 // Opening: the host asks for the editor, sizes it and shows it; done once its first paint is
 // complete.
-double openAndPaint (QuenbyProcessor& processor, int scale)
+double openAndPaint (QuenbyProcessor& processor, float scale)
 {
     const auto start = milliseconds();
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    editor->setSize (designWidth * scale, designHeight * scale);
+    editor->setSize (juce::roundToInt ((float) designWidth * scale),
+                     juce::roundToInt ((float) designHeight * scale));
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), false);
     {
         juce::Graphics g (image);
@@ -99,7 +103,7 @@ double openAndPaint (QuenbyProcessor& processor, int scale)
     return milliseconds() - start;
 }
 
-double coldOpen (int scale)
+double coldOpen (float scale)
 {
     std::vector<double> times;
 
@@ -118,7 +122,7 @@ double coldOpen (int scale)
     return median (times);
 }
 
-double warmOpen (int scale)
+double warmOpen (float scale)
 {
     QuenbyProcessor alreadyOpen (pedalFace());
     std::unique_ptr<juce::AudioProcessorEditor> other (alreadyOpen.createEditorIfNeeded());
@@ -164,9 +168,9 @@ Measured run (TestWindow& window, double seconds, double eventRate,
 
         if (now >= nextFrame)
         {
-            const auto paintStart = milliseconds();
+            const auto paintStart = threadCpuSeconds();
             if (! window.paintPendingRepaints().isEmpty())
-                m.paintMs.push_back (milliseconds() - paintStart);
+                m.paintMs.push_back ((threadCpuSeconds() - paintStart) * 1000.0);
             nextFrame += 1000.0 / frameRate;
         }
 
@@ -188,11 +192,12 @@ Measured run (TestWindow& window, double seconds, double eventRate,
 
 struct Shown
 {
-    explicit Shown (int scale)
+    explicit Shown (float scale)
         : processor (pedalFace())
     {
         editor.reset (static_cast<QuenbyEditor*> (processor.createEditorIfNeeded()));
-        editor->setSize (designWidth * scale, designHeight * scale);
+        editor->setSize (juce::roundToInt ((float) designWidth * scale),
+                         juce::roundToInt ((float) designHeight * scale));
         window.show (*editor);
         window.paintPendingRepaints();
     }
@@ -210,14 +215,14 @@ struct Shown
 };
 
 // A point on the lever's drawn shape, in window pixels.
-juce::Point<float> leverGrip (QuenbyEditor& editor, int scale)
+juce::Point<float> leverGrip (QuenbyEditor& editor, float scale)
 {
     auto& slider = TestAccess::leverKnob (editor).slider;
 
     for (int y = 40; y < 150; y += 2)
         for (int x = 200; x < 380; x += 2)
         {
-            const juce::Point<int> at (x * scale, y * scale);
+            const auto at = (juce::Point<float> ((float) x, (float) y) * scale).roundToInt();
             if (editor.getComponentAt (at) == &slider)
                 return at.toFloat();
         }
@@ -225,7 +230,7 @@ juce::Point<float> leverGrip (QuenbyEditor& editor, int scale)
     return {};
 }
 
-Measured drag (int scale, double seconds)
+Measured drag (float scale, double seconds)
 {
     Shown shown (scale);
     setRate (shown.processor, 5.0f);
@@ -249,7 +254,7 @@ Measured drag (int scale, double seconds)
     return m;
 }
 
-Measured automation (int scale, double seconds)
+Measured automation (float scale, double seconds)
 {
     Shown shown (scale);
     std::atomic<bool> going{ true };
@@ -277,7 +282,7 @@ Measured automation (int scale, double seconds)
     return m;
 }
 
-Measured rest (int scale, double seconds)
+Measured rest (float scale, double seconds)
 {
     Shown shown (scale);
     runMessagesUntil ([] { return false; }, 200); // whatever opening left pending
@@ -289,13 +294,28 @@ Measured rest (int scale, double seconds)
     return m;
 }
 
-void printRow (const char* name, int scale, const Measured& m)
+// The run of a case whose CPU share is the median of `runsPerCase`.
+Measured medianRun (const std::function<Measured()>& once)
+{
+    std::vector<Measured> runs;
+    for (int i = 0; i < runsPerCase; ++i)
+        runs.push_back (once());
+
+    std::sort (runs.begin(), runs.end(),
+               [] (const Measured& a, const Measured& b)
+               { return a.cpuSeconds / a.seconds < b.cpuSeconds / b.seconds; });
+    return runs[runs.size() / 2];
+}
+
+void printRow (const char* name, float scale, const Measured& m)
 {
     const auto paints = (double) m.paintMs.size();
     const auto mean = paints > 0 ? std::accumulate (m.paintMs.begin(), m.paintMs.end(), 0.0) / paints : 0.0;
     const auto largest = paints > 0 ? *std::max_element (m.paintMs.begin(), m.paintMs.end()) : 0.0;
-    std::printf ("%-11s %dx  %8.1f  %9.2f  %7.2f  %7.2f  %6.1f %%\n", name, scale, paints / m.seconds,
-                 median (m.paintMs), mean, largest, 100.0 * m.cpuSeconds / m.seconds);
+    std::printf (
+        "%-11s %-4s %8.1f  %9.2f  %7.2f  %7.2f  %6.1f %%\n", name,
+        (juce::String (scale, 2).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + "x").toRawUTF8(),
+        paints / m.seconds, median (m.paintMs), mean, largest, 100.0 * m.cpuSeconds / m.seconds);
 }
 } // namespace
 
@@ -306,7 +326,7 @@ int main (int argc, char** argv)
     if (argc == 3 && juce::String (argv[1]) == "--open-cold")
     {
         QuenbyProcessor processor (pedalFace());
-        std::printf ("%.3f\n", openAndPaint (processor, juce::String (argv[2]).getIntValue()));
+        std::printf ("%.3f\n", openAndPaint (processor, juce::String (argv[2]).getFloatValue()));
         return 0;
     }
 
@@ -320,24 +340,26 @@ int main (int argc, char** argv)
     {
         std::printf ("opening, ms (median; cold of %d processes, warm of %d editors)\n", coldRuns, warmRuns);
         for (const auto scale : { 1, 2 })
-            std::printf ("  %dx  cold %7.2f   warm %7.2f\n", scale, coldOpen (scale), warmOpen (scale));
+            std::printf ("  %dx  cold %7.2f   warm %7.2f\n", scale, coldOpen ((float) scale),
+                         warmOpen ((float) scale));
     }
 
     std::printf ("\n%-11s %-3s %9s %10s %8s %8s %8s\n", "case", "", "paints/s", "ms median", "mean", "max",
                  "CPU");
 
-    for (const auto scale : { 1, 2 })
+    // The default window on a 1920 x 1080 display is 1.21 times the design size.
+    for (const auto scale : { 1.0f, 1.21f, 2.0f })
         if (wanted ("drag"))
-            printRow ("drag", scale, drag (scale, seconds));
+            printRow ("drag", scale, medianRun ([&] { return drag (scale, seconds); }));
 
-    for (const auto scale : { 1, 2 })
+    for (const auto scale : { 1.0f, 1.21f, 2.0f })
         if (wanted ("automation"))
-            printRow ("automation", scale, automation (scale, seconds));
+            printRow ("automation", scale, medianRun ([&] { return automation (scale, seconds); }));
 
-    for (const auto scale : { 1, 2 })
+    for (const auto scale : { 1.0f, 2.0f })
         if (wanted ("rest"))
         {
-            const auto m = rest (scale, seconds);
+            const auto m = medianRun ([&] { return rest (scale, seconds); });
             printRow ("rest", scale, m);
             std::printf ("            at rest: %d repaints, animation timer %s\n", m.repaintRequests,
                          m.timerRunningAtEnd ? "RUNNING" : "stopped");

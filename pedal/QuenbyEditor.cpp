@@ -23,7 +23,7 @@ constexpr float leverGrabTolerance = 4.0f;
 constexpr int leverAlphaThreshold = 40;
 
 // The lever's shape is kept as bands of this many rows of its 1x art.
-constexpr int leverBandRows = 8;
+constexpr int leverBandRows = 32;
 
 const char* const leverHelp = "How fast the chorus swirls: the heron-head lever. To the left is a slow, wide "
                               "swirl; to the right a fast, shallow warble. Double-click to reset.";
@@ -258,37 +258,70 @@ void QuenbyEditor::drawPiece (juce::Graphics& g, const juce::String& name, juce:
 void QuenbyEditor::drawLever (juce::Graphics& g, float displayScale)
 {
     const juce::Graphics::ScopedSaveState leverState (g);
+    const auto deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    // The slot keeps the lever inside it.
-    if (const auto* clip = kitArt.piece ("leverClip"))
-    {
-        const auto mask = clip->image (displayScale);
-        const auto area = toWindow (face.leverClip);
-
-        if (mask.isValid() && area.getWidth() > 0.0f && area.getHeight() > 0.0f)
-            g.reduceClipRegion (mask,
-                                juce::AffineTransform::scale (area.getWidth() / (float) mask.getWidth(),
-                                                              area.getHeight() / (float) mask.getHeight())
-                                    .translated (area.getX(), area.getY()));
-    }
+    if (const auto& mask = leverMaskFor (displayScale, deviceScale); mask.isValid())
+        g.reduceClipRegion (
+            mask, juce::AffineTransform::scale (1.0f / deviceScale).translated (leverMaskOrigin.toFloat()));
+    else if (brush.active)
+        g.reduceClipRegion (outsideTheStem (getLocalBounds().toFloat()));
 
     const auto pivot = toWindow ({ face.leverPivot.x, face.leverPivot.y, 0.0f, 0.0f }).getPosition();
-
-    // Among the bristles the layers stand in for the stem.
-    if (brush.active)
-    {
-        const auto& bristles = brush.geometry;
-        const auto radius = (bristles.lipRadius + bristles.tipDepth * bristles.size) * designScale();
-        juce::Path outsideStem;
-        outsideStem.addRectangle (getLocalBounds().toFloat());
-        outsideStem.addEllipse (pivot.x - radius, pivot.y - radius, 2.0f * radius, 2.0f * radius);
-        outsideStem.setUsingNonZeroWinding (false);
-        g.reduceClipRegion (outsideStem);
-    }
-
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.addTransform (juce::AffineTransform::rotation (toRadians (leverDegrees()), pivot.x, pivot.y));
     drawPiece (g, "lever", face.lever, displayScale);
+}
+
+const juce::Image& QuenbyEditor::leverMaskFor (float displayScale, float deviceScale)
+{
+    const auto area = toWindow (face.leverClip).getSmallestIntegerContainer();
+
+    if (leverMask.isValid() && leverMaskScale == deviceScale && leverMaskOrigin == area.getPosition() &&
+        leverMask.getWidth() == juce::roundToInt ((float) area.getWidth() * deviceScale))
+        return leverMask;
+
+    leverMask = {};
+    leverMaskScale = deviceScale;
+    leverMaskOrigin = area.getPosition();
+
+    const auto* clip = kitArt.piece ("leverClip");
+    const auto slot = clip != nullptr ? clip->image (displayScale) : juce::Image();
+    const auto slotArea = toWindow (face.leverClip);
+
+    if (! slot.isValid() || slotArea.isEmpty())
+        return leverMask;
+
+    // The slot keeps the lever inside it, and the bristles' disc keeps it out: both held as one mask
+    // in device pixels, so that a paint clips to it without resampling.
+    leverMask = juce::Image (
+        juce::Image::SingleChannel, juce::roundToInt ((float) area.getWidth() * deviceScale),
+        juce::roundToInt ((float) area.getHeight() * deviceScale), true, juce::SoftwareImageType());
+    juce::Graphics m (leverMask);
+    m.addTransform (juce::AffineTransform::translation (-area.getPosition().toFloat()).scaled (deviceScale));
+
+    if (brush.active)
+        m.reduceClipRegion (outsideTheStem (area.toFloat()));
+
+    m.drawImage (slot, slotArea, juce::RectanglePlacement::stretchToFit);
+    return leverMask;
+}
+
+juce::Path QuenbyEditor::outsideTheStem (juce::Rectangle<float> within) const
+{
+    // Among the bristles the layers stand in for the stem: the disc they cover round the pivot.
+    const auto& bristles = brush.geometry;
+    const auto pivot = toWindow ({ face.leverPivot.x, face.leverPivot.y, 0.0f, 0.0f }).getPosition();
+    const auto radius = (bristles.lipRadius + bristles.tipDepth * bristles.size) * designScale();
+    juce::Path outside;
+    outside.addRectangle (within);
+    outside.addEllipse (pivot.x - radius, pivot.y - radius, 2.0f * radius, 2.0f * radius);
+    outside.setUsingNonZeroWinding (false);
+    return outside;
+}
+
+void QuenbyEditor::artReleased()
+{
+    leverMask = {};
 }
 
 juce::Path QuenbyEditor::leverOutline()

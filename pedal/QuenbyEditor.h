@@ -144,6 +144,9 @@ private:
     void drawPiece (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> designRect,
                     float displayScale);
     void drawLever (juce::Graphics& g, float displayScale);
+    const juce::Image& leverMaskFor (float displayScale, float deviceScale);
+    juce::Path outsideTheStem (juce::Rectangle<float> within) const;
+    void artReleased() override;
     juce::Path leverOutline(); // the lever's rect above the slot, turned with it, in window pixels
     void leverKeyStep (double value);
     void drawBrushLayer (juce::Graphics& g, float displayScale, BrushBend::Layer layer);
@@ -163,6 +166,12 @@ private:
     std::unique_ptr<juce::ParameterAttachment> speedAttachment;
     BrushBend brush;
     Animator animator;
+
+    // Where the lever may be drawn (inside the slot, outside the bristles' disc) as alpha, in device
+    // pixels of the window rect at leverMaskOrigin; made again for a new size or display scale.
+    juce::Image leverMask;
+    juce::Point<int> leverMaskOrigin;
+    float leverMaskScale = 0.0f;
 
     // The upright lever's drawn shape in design pixels, as the rects of bands of its rows where its
     // art is not transparent: turned with the lever, they say what a turn repaints.

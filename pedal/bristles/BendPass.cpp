@@ -6,6 +6,15 @@
 
 #include <cmath>
 
+// Where a program can pick among builds of a function as it loads (ELF's ifunc), the row loops
+// come built twice, the second for AVX2's wider vectors, taken on CPUs that have them. Both do the
+// same arithmetic in the same order (no fused operations), so their pixels are the same.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define ROW_BUILDS __attribute__ ((target_clones ("avx2", "default")))
+#else
+#define ROW_BUILDS
+#endif
+
 namespace
 {
 using namespace bristleMath;
@@ -59,12 +68,14 @@ struct BendGeometry
 // One row of pixels in: their centres and the mask there. Out: where each reads the bristles, and
 // how much of the bristle colour, the gap colour and alpha it gets. Plain arithmetic on arrays
 // that do not overlap, with the trailing parting decided outside the loop, so that the compiler
-// runs several pixels at a time.
+// runs several pixels at a time. Always inlined, so that each build of the row loops below has its
+// own.
 template <bool trailing>
-void bendRow (const BendGeometry geometry, const float* __restrict xs, const float y,
-              const float* __restrict alphas, const float* __restrict freedoms, float* __restrict readX,
-              float* __restrict readY, float* __restrict lit, float* __restrict gap, float* __restrict alpha,
-              const size_t count) noexcept
+[[gnu::always_inline]] inline void
+bendRow (const BendGeometry geometry, const float* __restrict xs, const float y,
+         const float* __restrict alphas, const float* __restrict freedoms, float* __restrict readX,
+         float* __restrict readY, float* __restrict lit, float* __restrict gap, float* __restrict alpha,
+         const size_t count) noexcept
 {
     using namespace bristleColours;
     const auto& g = geometry;
@@ -126,6 +137,22 @@ void bendRow (const BendGeometry geometry, const float* __restrict xs, const flo
         gap[j] = a * (1.0f - cover) * gapAlpha;
         alpha[j] = 255.0f * a * (cover + (1.0f - cover) * gapAlpha);
     }
+}
+ROW_BUILDS void bendRowWithWake (const BendGeometry geometry, const float* __restrict xs, const float y,
+                                 const float* __restrict alphas, const float* __restrict freedoms,
+                                 float* __restrict readX, float* __restrict readY, float* __restrict lit,
+                                 float* __restrict gap, float* __restrict alpha, const size_t count) noexcept
+{
+    bendRow<true> (geometry, xs, y, alphas, freedoms, readX, readY, lit, gap, alpha, count);
+}
+
+ROW_BUILDS void bendRowWithoutWake (const BendGeometry geometry, const float* __restrict xs, const float y,
+                                    const float* __restrict alphas, const float* __restrict freedoms,
+                                    float* __restrict readX, float* __restrict readY, float* __restrict lit,
+                                    float* __restrict gap, float* __restrict alpha,
+                                    const size_t count) noexcept
+{
+    bendRow<false> (geometry, xs, y, alphas, freedoms, readX, readY, lit, gap, alpha, count);
 }
 } // namespace
 
@@ -241,11 +268,11 @@ void BendPass::render (const BristlesAtRest& rest, const juce::Image& brushPixel
         const auto y = rest.rowY[(size_t) i];
 
         if (parting.trail > 0.0f)
-            bendRow<true> (g, xs, y, alphas, rest.freedom.data() + first, row.x.data(), row.y.data(),
-                           row.lit.data(), row.gap.data(), row.alpha.data(), count);
+            bendRowWithWake (g, xs, y, alphas, rest.freedom.data() + first, row.x.data(), row.y.data(),
+                             row.lit.data(), row.gap.data(), row.alpha.data(), count);
         else
-            bendRow<false> (g, xs, y, alphas, rest.freedom.data() + first, row.x.data(), row.y.data(),
-                            row.lit.data(), row.gap.data(), row.alpha.data(), count);
+            bendRowWithoutWake (g, xs, y, alphas, rest.freedom.data() + first, row.x.data(), row.y.data(),
+                                row.lit.data(), row.gap.data(), row.alpha.data(), count);
 
         auto* out = line (outData, i) + columns.getStart();
 

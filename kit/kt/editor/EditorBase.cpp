@@ -16,6 +16,10 @@ namespace
 {
 constexpr int maximumWindowSide = 6000;
 
+// Larger windows (a 4K display's worth of device pixels) paint their background afresh each time
+// rather than hold it in an image.
+constexpr int largestKeptBackground = 3840 * 2400;
+
 // The plain header without panel art: a strip 30 design pixels high with 12-pixel margins.
 constexpr float headerHeight = 30.0f;
 constexpr float headerMargin = 12.0f;
@@ -138,6 +142,42 @@ void EditorBase::artReleased() {}
 //==============================================================================
 void EditorBase::paint (juce::Graphics& g)
 {
+    const auto deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto width = juce::roundToInt ((float) getWidth() * deviceScale);
+    const auto height = juce::roundToInt ((float) getHeight() * deviceScale);
+
+    if (width <= 0 || height <= 0 || width > largestKeptBackground / height)
+    {
+        paintBackground (g);
+        return;
+    }
+
+    if (! background.isValid() || background.getWidth() != width || background.getHeight() != height ||
+        backgroundScale != deviceScale)
+    {
+        background = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+        backgroundScale = deviceScale;
+        juce::Graphics inImage (background);
+        inImage.addTransform (juce::AffineTransform::scale ((float) width / (float) getWidth(),
+                                                            (float) height / (float) getHeight()));
+        paintBackground (inImage);
+    }
+
+    // Only the part being painted: the framework prepares a blit over all of the image it is given.
+    const auto toImage = juce::AffineTransform::scale ((float) width / (float) getWidth(),
+                                                       (float) height / (float) getHeight());
+    const auto part =
+        g.getClipBounds().toFloat().transformedBy (toImage).getSmallestIntegerContainer().getIntersection (
+            background.getBounds());
+
+    if (! part.isEmpty())
+        g.drawImageTransformed (background.getClippedImage (part),
+                                juce::AffineTransform::translation (part.getPosition().toFloat())
+                                    .followedBy (toImage.inverted()));
+}
+
+void EditorBase::paintBackground (juce::Graphics& g)
+{
     g.fillAll (Palette::background);
 
     if (kitArt.panel == nullptr)
@@ -231,6 +271,8 @@ void EditorBase::releaseDecodedArt()
 {
     if (kitArt.store != nullptr)
         kitArt.store->releaseDecodedImages();
+
+    background = {};
 
     artReleased();
 

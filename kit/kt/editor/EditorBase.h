@@ -60,6 +60,7 @@ public:
                 int designHeight);
     ~EditorBase() override;
 
+    /** Draws the backdrop and the panel art (or the plain header), kept in an image between paints. */
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -132,7 +133,13 @@ protected:
     int designHeight = 0;
 
 private:
+    void paintBackground (juce::Graphics& g);
     void paintHeader (juce::Graphics& g);
+
+    // What paintBackground draws, kept at the device pixels of the last paint: it changes only with
+    // the window's size, the display's scale and the art, and every paint starts with it.
+    juce::Image background;
+    float backgroundScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
 };
