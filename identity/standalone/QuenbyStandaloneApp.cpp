@@ -1,0 +1,159 @@
+// The Standalone app: the framework's window for a plug-in run as an app, which keeps the window's
+// place on the screen in the app's settings file but not its size, so the editor came back at the
+// size it picks from the screen on every start. This app keeps the editor's size as well.
+
+#include <juce_audio_plugin_client/utility/juce_CheckSettingMacros.h>
+#include <juce_audio_plugin_client/utility/juce_IncludeModuleHeaders.h>
+#include <juce_audio_plugin_client/utility/juce_IncludeSystemHeaders.h>
+#include <juce_core/system/juce_TargetPlatform.h>
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#if ! JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP
+#error "identity/CMakeLists.txt builds the Standalone with JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP"
+#endif
+
+namespace
+{
+// Beside the framework's own keys (windowX, windowY, audioSetup, filterState ...).
+const char* const editorWidthKey = "editorWidth";
+const char* const editorHeightKey = "editorHeight";
+
+/** The framework's window, which also puts the editor back at the size it had when the app closed. */
+class QuenbyStandaloneWindow final : public juce::StandaloneFilterWindow
+{
+public:
+    QuenbyStandaloneWindow (const juce::String& title, juce::Colour background, juce::PropertySet* settings)
+        : StandaloneFilterWindow (title, background, settings, false)
+    {
+        restoreEditorSize();
+    }
+
+    ~QuenbyStandaloneWindow() override
+    {
+        // Before the framework's window goes, and the editor with it.
+        if (auto* settings = pluginHolder->settings.get())
+            if (auto* editor = activeEditor())
+            {
+                settings->setValue (editorWidthKey, editor->getWidth());
+                settings->setValue (editorHeightKey, editor->getHeight());
+            }
+    }
+
+private:
+    juce::AudioProcessorEditor* activeEditor() const
+    {
+        auto* processor = getAudioProcessor();
+        return processor != nullptr ? processor->getActiveEditor() : nullptr;
+    }
+
+    void restoreEditorSize()
+    {
+        auto* settings = pluginHolder->settings.get();
+        auto* editor = activeEditor();
+
+        if (settings == nullptr || editor == nullptr || ! settings->containsKey (editorWidthKey) ||
+            ! settings->containsKey (editorHeightKey))
+            return;
+
+        auto width = settings->getIntValue (editorWidthKey);
+        auto height = settings->getIntValue (editorHeightKey);
+
+        if (auto* limits = editor->getConstrainer())
+        {
+            width = juce::jlimit (limits->getMinimumWidth(), limits->getMaximumWidth(), width);
+            height = juce::jlimit (limits->getMinimumHeight(), limits->getMaximumHeight(), height);
+        }
+
+        if (width <= 0 || height <= 0)
+            return;
+
+        // The window follows its content; then it is kept on the screen it is on.
+        editor->setSize (width, height);
+
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getBounds()))
+            setBounds (getBounds().constrainedWithin (display->userArea));
+    }
+};
+
+/** The app: one window, its settings in the file the framework's own app uses, so nothing a user's
+    setup held (audio device, state, window position) is lost. */
+class QuenbyStandaloneApp final : public juce::JUCEApplication
+{
+public:
+    QuenbyStandaloneApp()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = getApplicationName();
+        options.filenameSuffix = ".settings";
+        options.osxLibrarySubFolder = "Application Support";
+#if JUCE_LINUX || JUCE_BSD
+        options.folderName = "~/.config";
+#endif
+        settings.setStorageParameters (options);
+    }
+
+    const juce::String getApplicationName() override
+    {
+        return juce::CharPointer_UTF8 (JucePlugin_Name);
+    }
+    const juce::String getApplicationVersion() override
+    {
+        return JucePlugin_VersionString;
+    }
+    bool moreThanOneInstanceAllowed() override
+    {
+        return true;
+    }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        window = std::make_unique<QuenbyStandaloneWindow> (
+            getApplicationName(),
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+            settings.getUserSettings());
+        window->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        window = nullptr;
+        settings.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (window != nullptr)
+            window->pluginHolder->savePluginState();
+
+        // An open dialog (the audio settings) is closed first; the request comes round again.
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
+            juce::Timer::callAfterDelay (100,
+                                         []
+                                         {
+                                             if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                                 app->systemRequestedQuit();
+                                         });
+            return;
+        }
+
+        quit();
+    }
+
+private:
+    juce::ApplicationProperties settings;
+    std::unique_ptr<QuenbyStandaloneWindow> window;
+};
+} // namespace
+
+juce::JUCEApplicationBase* juce_CreateApplication();
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new QuenbyStandaloneApp();
+}
