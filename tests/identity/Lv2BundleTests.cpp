@@ -207,6 +207,31 @@ TEST (Lv2Bundle, publishesRateAndOnAsParametersWithTheirRangesAndDefaults)
     }
 }
 
+// The framework's writer names the maker's mailbox even when there is none (an empty IRI, which
+// hosts resolve to the metadata file and show as the author's address), and writes one preset per
+// program, labelled with the program's empty name.
+TEST (Lv2Bundle, theMakerHasNoEmptyMailboxAndNoPresetGoesWithoutAName)
+{
+    const auto info = lv2info();
+    ASSERT_EQ (info.exitCode, 0) << info.output;
+    const auto mailbox = field (info.output, "Author Email");
+    EXPECT_TRUE (mailbox.isEmpty() || mailbox.startsWith ("mailto:")) << mailbox;
+
+    const auto foaf = juce::String ("http://xmlns.com/foaf/0.1/");
+    for (auto& t : triplesOf (bundle().getChildFile ("dsp.ttl")))
+        EXPECT_NE (t.predicate, foaf + "mbox") << "a mailbox " << t.object;
+
+    const auto manifest = triplesOf (bundle().getChildFile ("manifest.ttl"));
+    for (auto& t : manifest)
+        if (t.predicate == "http://www.w3.org/1999/02/22-rdf-syntax-ns#type" &&
+            t.object == "http://lv2plug.in/ns/ext/presets#Preset")
+        {
+            const auto labels = objectsOf (manifest, t.subject, "http://www.w3.org/2000/01/rdf-schema#label");
+            ASSERT_EQ (labels.size(), 1u) << t.subject;
+            EXPECT_TRUE (labels.front().isNotEmpty()) << t.subject;
+        }
+}
+
 TEST (Lv2Bundle, lv2ValidateFindsNoErrorsBeyondThoseOfTheFrameworksMetadataWriter)
 {
     ASSERT_TRUE (ExternalTool::isInstalled (QUENBY_LV2_VALIDATE))
@@ -218,7 +243,8 @@ TEST (Lv2Bundle, lv2ValidateFindsNoErrorsBeyondThoseOfTheFrameworksMetadataWrite
     const auto validation = ExternalTool::run (command);
 
     // What JUCE 7.0.5 writes for every plug-in, and for every switch parameter (portProperty on a
-    // parameter, not a port): message, then a word each of the subject, predicate and object.
+    // parameter, not a port): message, then a word each of the subject, predicate and object. (Its
+    // nameless preset, which brought two more, is taken out after the build.)
     const std::set<juce::String> knownErrors{
         "Subject not in domain <http://usefulinc.com/ns/doap#Project>|quenby|doap#maintainer|",
         "Subject not in domain <http://usefulinc.com/ns/doap#Project>|quenby|doap#release|",
@@ -226,8 +252,6 @@ TEST (Lv2Bundle, lv2ValidateFindsNoErrorsBeyondThoseOfTheFrameworksMetadataWrite
         "<http://lv2plug.in/ns/lv2core#ExtensionData>|quenby:UI|lv2core#extensionData|ui#noUserResize",
         "Object not in range "
         "<http://lv2plug.in/ns/lv2core#Feature>|quenby:UI|lv2core#optionalFeature|options#interface",
-        "Use of undefined property||quenby:Program|0",
-        "Property <" + pluginUri + ":Program> has no label||quenby:Program|0",
         "Subject not in domain "
         "<http://lv2plug.in/ns/lv2core#Port>|quenby:on|lv2core#portProperty|lv2core#enumeration",
         "Subject not in domain "
