@@ -39,10 +39,9 @@ struct BrushBend final
     juce::Image brushPixels, maskPixels; // premultiplied ARGB copies of them
     juce::Image underLayer, overLayer;
 
+private:
     static constexpr int maxLayerWidth = 2048;
     static constexpr int maxLayerHeight = 1024;
-
-private:
     static constexpr float notRendered = -1000000.0f;
 
     BristlesAtRest rest;

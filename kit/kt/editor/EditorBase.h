@@ -117,11 +117,6 @@ public:
     /** Null until the badge is first clicked. */
     AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
 
-    int getDesignWidth() const noexcept { return designWidth; }
-    int getDesignHeight() const noexcept { return designHeight; }
-
-    const Product& getProduct() const noexcept { return product; }
-
 protected:
     const Product product;
     std::unique_ptr<AboutPanel> aboutPanel;

@@ -6,7 +6,7 @@ namespace kt
 {
 
 /** The maker of every plug-in of the catalogue: the kit's own settings, compiled into the kit. */
-struct Maker
+struct Maker final
 {
     static juce::String name();
 

@@ -7,7 +7,7 @@ namespace kt
 
 /** What the plug-in is called and which version it is: handed to the kit by the plug-in, which
     alone knows them. */
-struct Product
+struct Product final
 {
     juce::String name;
     juce::String version;
