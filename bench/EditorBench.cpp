@@ -199,6 +199,7 @@ struct Shown
         editor->setSize (juce::roundToInt ((float) designWidth * scale),
                          juce::roundToInt ((float) designHeight * scale));
         window.show (*editor);
+        editor->repaint(); // its first paint decodes the art: not part of what is measured
         window.paintPendingRepaints();
     }
 

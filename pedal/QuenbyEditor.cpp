@@ -125,9 +125,9 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     footswitch.setExplicitFocusOrder (2);
 
     animator.onTick = [this] { animationTick(); };
+    shownLeverDegrees = leverDegreesAt (leverKnob.slider.getValue());
     setUpBrush();
     findLeverSilhouette();
-    shownLeverDegrees = leverDegrees();
     shownBristleTarget = shownBristleAngle = brush.spring.angle;
     ready = true;
     applyDefaultWindowSize();
@@ -154,9 +154,9 @@ juce::Rectangle<float> QuenbyEditor::toWindow (juce::Rectangle<float> designRect
              designRect.getHeight() * s };
 }
 
-float QuenbyEditor::leverDegrees()
+float QuenbyEditor::leverDegrees() const
 {
-    return leverDegreesAt (leverKnob.slider.getValue());
+    return shownLeverDegrees;
 }
 
 float QuenbyEditor::leverDegreesAt (double rate)
@@ -257,16 +257,29 @@ void QuenbyEditor::drawPiece (juce::Graphics& g, const juce::String& name, juce:
 
 void QuenbyEditor::drawLever (juce::Graphics& g, float displayScale)
 {
-    const juce::Graphics::ScopedSaveState leverState (g);
-    const auto deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto* piece = kitArt.piece ("lever");
 
-    if (const auto& mask = leverMaskFor (displayScale, deviceScale); mask.isValid())
-        g.reduceClipRegion (
-            mask, juce::AffineTransform::scale (1.0f / deviceScale).translated (leverMaskOrigin.toFloat()));
-    else if (brush.active)
+    if (piece == nullptr || face.lever.isEmpty())
+        return;
+
+    const auto image = piece->image (displayScale);
+    const auto deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto pivot = toWindow ({ face.leverPivot.x, face.leverPivot.y, 0.0f, 0.0f }).getPosition();
+    const auto& mask = leverMaskFor (displayScale, deviceScale);
+
+    if (image.isValid() && image.getFormat() == juce::Image::ARGB && mask.isValid())
+    {
+        leverPainter.draw (g, image, { toWindow (face.lever), pivot, toRadians (leverDegrees()) }, mask,
+                           leverMaskOrigin, deviceScale);
+        return;
+    }
+
+    // Art without a slot mask: the framework turns the lever, kept out of the bristles' disc.
+    const juce::Graphics::ScopedSaveState leverState (g);
+
+    if (brush.active)
         g.reduceClipRegion (outsideTheStem (getLocalBounds().toFloat()));
 
-    const auto pivot = toWindow ({ face.leverPivot.x, face.leverPivot.y, 0.0f, 0.0f }).getPosition();
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.addTransform (juce::AffineTransform::rotation (toRadians (leverDegrees()), pivot.x, pivot.y));
     drawPiece (g, "lever", face.lever, displayScale);
@@ -414,17 +427,22 @@ void QuenbyEditor::drawBrushLayer (juce::Graphics& g, float displayScale, BrushB
     if (! brush.active)
         return;
 
-    const auto* bristles = kitArt.piece ("quenbyBrush");
-    const auto* mask = kitArt.piece ("quenbyBrushMask");
-
-    if (bristles == nullptr || mask == nullptr)
-        return;
-
-    const auto image = brush.render (bristles->image (displayScale), mask->image (displayScale), displayScale,
-                                     toRadians (leverDegrees()), layer);
+    const auto image = renderBrush (displayScale, toRadians (leverDegrees()), layer);
 
     if (image.isValid())
         g.drawImage (image, toWindow (brush.geometry.area), juce::RectanglePlacement::stretchToFit);
+}
+
+juce::Image QuenbyEditor::renderBrush (float displayScale, float targetAngle, BrushBend::Layer layer)
+{
+    const auto* bristles = kitArt.piece ("quenbyBrush");
+    const auto* mask = kitArt.piece ("quenbyBrushMask");
+
+    if (! brush.active || bristles == nullptr || mask == nullptr)
+        return {};
+
+    return brush.render (bristles->image (displayScale), mask->image (displayScale), displayScale,
+                         targetAngle, layer);
 }
 
 void QuenbyEditor::startAnimation()
@@ -459,6 +477,7 @@ void QuenbyEditor::animationTick()
 void QuenbyEditor::repaintBristles (float targetAngle, float shownAngle)
 {
     // Outside the influence of the old pair and of the new one, both renders are the bristles at rest.
+    // (The layers are rendered in the paint, once a frame however many changes came in between.)
     repaintDesign (brush.influence (shownBristleTarget, shownBristleAngle)
                        .getUnion (brush.influence (targetAngle, shownAngle)));
     shownBristleTarget = targetAngle;
@@ -467,14 +486,16 @@ void QuenbyEditor::repaintBristles (float targetAngle, float shownAngle)
 
 void QuenbyEditor::rateChanged (float rate)
 {
+    // The lever's angle comes from the value: the slider may hear of the change only after this.
+    const auto degrees = leverDegreesAt (rate);
+    const auto before = shownLeverDegrees;
+    shownLeverDegrees = degrees;
+
     // Without face art the kit knob shows Rate itself.
     if (! ready || ! hasFaceArt())
         return;
 
-    // The slider may hear of the change only after this.
-    const auto degrees = leverDegreesAt (rate);
-    repaintLever (shownLeverDegrees, degrees);
-    shownLeverDegrees = degrees;
+    repaintLever (before, degrees);
 
     if (brush.active)
     {

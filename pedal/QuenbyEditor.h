@@ -2,6 +2,7 @@
 
 #include "BrushBend.h"
 #include "FaceLayout.h"
+#include "LeverPainter.h"
 
 #include "kt/controls/Knob.h"
 #include "kt/editor/EditorBase.h"
@@ -121,7 +122,7 @@ public:
     bool hasFaceArt() const;
 
     /** The lever's angle from upright for the current Rate, in degrees clockwise. */
-    float leverDegrees();
+    float leverDegrees() const;
 
     /** Whether a point in editor coordinates falls on the lever's drawn shape, or within 4 design
         pixels of it. */
@@ -150,6 +151,7 @@ private:
     juce::Path leverOutline(); // the lever's rect above the slot, turned with it, in window pixels
     void leverKeyStep (double value);
     void drawBrushLayer (juce::Graphics& g, float displayScale, BrushBend::Layer layer);
+    juce::Image renderBrush (float displayScale, float targetAngle, BrushBend::Layer layer);
     void setUpBrush();
     void startAnimation();
     void animationTick();
@@ -166,6 +168,8 @@ private:
     std::unique_ptr<juce::ParameterAttachment> speedAttachment;
     BrushBend brush;
     Animator animator;
+
+    LeverPainter leverPainter;
 
     // Where the lever may be drawn (inside the slot, outside the bristles' disc) as alpha, in device
     // pixels of the window rect at leverMaskOrigin; made again for a new size or display scale.

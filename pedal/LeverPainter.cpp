@@ -1,0 +1,175 @@
+#include "LeverPainter.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+// The area is checked against the paint's clip in strips this many device pixels wide and high;
+// wider areas take fewer, wider strips.
+constexpr int stripWidth = 32;
+constexpr int stripHeight = 16;
+constexpr int maxStrips = 64;
+
+// Premultiplied ARGB, two channels at a time: (a, g) and (r, b) in the even bytes.
+constexpr juce::uint32 evenBytes = 0x00ff00ffu;
+
+// The four pixels round a point mixed with weights in 1/256ths that add up to 256.
+inline juce::uint32 mix (juce::uint32 p00, juce::uint32 p10, juce::uint32 p01, juce::uint32 p11,
+                         juce::uint32 w00, juce::uint32 w10, juce::uint32 w01, juce::uint32 w11) noexcept
+{
+    const auto rb = ((p00 & evenBytes) * w00 + (p10 & evenBytes) * w10 + (p01 & evenBytes) * w01 +
+                     (p11 & evenBytes) * w11 + 0x00800080u) >>
+                    8;
+    const auto ag = (((p00 >> 8) & evenBytes) * w00 + ((p10 >> 8) & evenBytes) * w10 +
+                     ((p01 >> 8) & evenBytes) * w01 + ((p11 >> 8) & evenBytes) * w11 + 0x00800080u) >>
+                    8;
+    return (rb & evenBytes) | ((ag & evenBytes) << 8);
+}
+
+// A premultiplied pixel scaled by a coverage of 0 to 255.
+inline juce::uint32 scaled (juce::uint32 pixel, juce::uint32 coverage) noexcept
+{
+    const auto k = coverage + (coverage >> 7); // 255 becomes 256
+    const auto rb = ((pixel & evenBytes) * k >> 8) & evenBytes;
+    const auto ag = (((pixel >> 8) & evenBytes) * k) & ~evenBytes;
+    return rb | ag;
+}
+
+// The columns [first, last) of a row along which start + column * step stays inside (low, high).
+juce::Range<int> inside (float start, float step, float low, float high, int columns) noexcept
+{
+    if (step == 0.0f)
+        return start > low && start < high ? juce::Range<int> (0, columns) : juce::Range<int>();
+
+    auto from = (low - start) / step;
+    auto to = (high - start) / step;
+
+    if (from > to)
+        std::swap (from, to);
+
+    const auto first = juce::jlimit (0, columns, (int) std::floor (from) + 1);
+    const auto last = juce::jlimit (0, columns, (int) std::ceil (to));
+    return { first, juce::jmax (first, last) };
+}
+} // namespace
+
+void LeverPainter::draw (juce::Graphics& g, const juce::Image& image, const Placement& placement,
+                         const juce::Image& mask, juce::Point<int> maskOrigin, float deviceScale)
+{
+    if (! image.isValid() || image.getFormat() != juce::Image::ARGB || ! mask.isValid() ||
+        placement.upright.isEmpty() || ! (deviceScale > 0.0f))
+        return;
+
+    // The image with a clear border a pixel wide, so that every sample reads four pixels without a
+    // range check and the edge is smoothed like the rest.
+    if (image != source)
+    {
+        source = image;
+        padded = juce::Image (juce::Image::ARGB, image.getWidth() + 2, image.getHeight() + 2, true,
+                              juce::SoftwareImageType());
+        juce::Graphics (padded).drawImageAt (image, 1, 1);
+    }
+
+    // The device pixels to fill: where the turned image, the mask and the paint's clip all meet.
+    juce::Path turned;
+    turned.addRectangle (placement.upright);
+    turned.applyTransform (
+        juce::AffineTransform::rotation (placement.radians, placement.pivot.x, placement.pivot.y));
+    const auto inWindow = turned.getBounds().getIntersection (g.getClipBounds().toFloat());
+    const auto maskOriginInDevice = (maskOrigin.toFloat() * deviceScale).roundToInt();
+    const auto area = (inWindow * deviceScale)
+                          .getSmallestIntegerContainer()
+                          .getIntersection (mask.getBounds() + maskOriginInDevice);
+
+    if (area.isEmpty())
+        return;
+
+    if (! scratch.isValid() || scratch.getWidth() < area.getWidth() || scratch.getHeight() < area.getHeight())
+        scratch = juce::Image (juce::Image::ARGB, juce::jmax (area.getWidth(), scratch.getWidth()),
+                               juce::jmax (area.getHeight(), scratch.getHeight()), false,
+                               juce::SoftwareImageType());
+
+    const juce::Image::BitmapData pixels (padded, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData alpha (mask, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData out (scratch, juce::Image::BitmapData::writeOnly);
+    const auto stride = pixels.lineStride / 4;
+    const auto* origin = reinterpret_cast<const juce::uint32*> (pixels.getLinePointer (1)) + 1;
+
+    // From a device pixel's centre back to the upright image: undo the turn, then the stretch, in
+    // image pixels whose centres sit at .5. One device pixel to the right moves (stepU, stepV).
+    const auto cosine = std::cos (placement.radians);
+    const auto sine = std::sin (placement.radians);
+    const auto toImageX = (float) image.getWidth() / placement.upright.getWidth();
+    const auto toImageY = (float) image.getHeight() / placement.upright.getHeight();
+    const auto stepU = cosine / deviceScale * toImageX;
+    const auto stepV = -sine / deviceScale * toImageY;
+    const auto width = (float) image.getWidth(), height = (float) image.getHeight();
+
+    const auto lastColumn = image.getWidth() - 1, lastRow = image.getHeight() - 1;
+
+    // The paint's clip is a list of rects; strips of the area that miss all of them stay clear.
+    std::array<bool, maxStrips> wanted{};
+    const auto strips = juce::jmin (maxStrips, (area.getWidth() + stripWidth - 1) / stripWidth);
+
+    for (int row = 0; row < area.getHeight(); ++row)
+    {
+        auto* target = reinterpret_cast<juce::uint32*> (out.getLinePointer (row));
+        std::fill (target, target + area.getWidth(), 0u);
+
+        if (row % stripHeight == 0)
+            for (int strip = 0; strip < strips; ++strip)
+            {
+                const auto band =
+                    juce::Rectangle<int> (
+                        area.getX() + strip * stripWidth, area.getY() + row,
+                        strip == strips - 1 ? area.getWidth() - strip * stripWidth : stripWidth, stripHeight)
+                        .toFloat();
+                wanted[(size_t) strip] =
+                    g.clipRegionIntersects ((band / deviceScale).getSmallestIntegerContainer());
+            }
+
+        const auto* coverage = alpha.getLinePointer (area.getY() + row - maskOriginInDevice.y) +
+                               (area.getX() - maskOriginInDevice.x);
+        const auto wy = ((float) (area.getY() + row) + 0.5f) / deviceScale - placement.pivot.y;
+        const auto wx = ((float) area.getX() + 0.5f) / deviceScale - placement.pivot.x;
+        const auto u0 =
+            (wx * cosine + wy * sine + placement.pivot.x - placement.upright.getX()) * toImageX - 0.5f;
+        const auto v0 =
+            (-wx * sine + wy * cosine + placement.pivot.y - placement.upright.getY()) * toImageY - 0.5f;
+
+        // Only where a sample can touch the image.
+        const auto columns = inside (u0, stepU, -1.0f, width, area.getWidth())
+                                 .getIntersectionWith (inside (v0, stepV, -1.0f, height, area.getWidth()));
+
+        for (int column = columns.getStart(); column < columns.getEnd(); ++column)
+        {
+            const auto cover = (juce::uint32) coverage[column];
+
+            if (cover == 0 || ! wanted[(size_t) juce::jmin (strips - 1, column / stripWidth)])
+                continue;
+
+            const auto u = u0 + (float) column * stepU;
+            const auto v = v0 + (float) column * stepV;
+            // Both above -1 here, so truncating one more than them floors them.
+            const auto x0 = juce::jlimit (-1, lastColumn, (int) (u + 1.0f) - 1);
+            const auto y0 = juce::jlimit (-1, lastRow, (int) (v + 1.0f) - 1);
+            const auto fx = (juce::uint32) juce::jlimit (0, 256, (int) ((u - (float) x0) * 256.0f));
+            const auto fy = (juce::uint32) juce::jlimit (0, 256, (int) ((v - (float) y0) * 256.0f));
+
+            const auto* p = origin + y0 * stride + x0;
+            const auto p00 = p[0], p10 = p[1], p01 = p[stride], p11 = p[stride + 1];
+
+            if ((p00 | p10 | p01 | p11) == 0)
+                continue;
+
+            const auto w00 = (256 - fx) * (256 - fy) >> 8, w10 = fx * (256 - fy) >> 8;
+            const auto w01 = (256 - fx) * fy >> 8, w11 = 256 - w00 - w10 - w01;
+            target[column] = scaled (mix (p00, p10, p01, p11, w00, w10, w01, w11), cover);
+        }
+    }
+
+    g.drawImageTransformed (
+        scratch.getClippedImage (area.withZeroOrigin()),
+        juce::AffineTransform::translation (area.getPosition().toFloat()).scaled (1.0f / deviceScale));
+}
