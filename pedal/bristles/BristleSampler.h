@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 /** One bilinear sample: premultiplied channels on the 0..255 scale. */
 struct BristleSample final
 {
@@ -45,15 +49,31 @@ public:
         const auto tx = fx - (float) x0;
         const auto ty = fy - (float) y0;
 
-        const auto& p00 = pixel (x0, y0);
-        const auto& p10 = pixel (x1, y0);
-        const auto& p01 = pixel (x0, y1);
-        const auto& p11 = pixel (x1, y1);
-
         const auto w00 = (1.0f - tx) * (1.0f - ty);
         const auto w10 = tx * (1.0f - ty);
         const auto w01 = (1.0f - tx) * ty;
         const auto w11 = tx * ty;
+
+#if defined(__SSE2__)
+        // All four channels at once, each summed in the same order as one at a time below.
+        const auto channels = [] (const juce::PixelARGB& p)
+        {
+            const auto zero = _mm_setzero_si128();
+            const auto bytes = _mm_cvtsi32_si128 ((int) p.getNativeARGB());
+            return _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (bytes, zero), zero));
+        };
+        auto sum = _mm_mul_ps (_mm_set1_ps (w00), channels (pixel (x0, y0)));
+        sum = _mm_add_ps (sum, _mm_mul_ps (_mm_set1_ps (w10), channels (pixel (x1, y0))));
+        sum = _mm_add_ps (sum, _mm_mul_ps (_mm_set1_ps (w01), channels (pixel (x0, y1))));
+        sum = _mm_add_ps (sum, _mm_mul_ps (_mm_set1_ps (w11), channels (pixel (x1, y1))));
+        alignas (16) float lanes[4]; // blue, green, red, alpha, as the native ARGB word's bytes
+        _mm_store_ps (lanes, sum);
+        return { lanes[2], lanes[1], lanes[0], lanes[3] };
+#else
+        const auto& p00 = pixel (x0, y0);
+        const auto& p10 = pixel (x1, y0);
+        const auto& p01 = pixel (x0, y1);
+        const auto& p11 = pixel (x1, y1);
 
         const auto mix = [&] (juce::uint8 a, juce::uint8 b, juce::uint8 c, juce::uint8 d)
         { return w00 * (float) a + w10 * (float) b + w01 * (float) c + w11 * (float) d; };
@@ -62,9 +82,13 @@ public:
                  mix (p00.getGreen(), p10.getGreen(), p01.getGreen(), p11.getGreen()),
                  mix (p00.getBlue(), p10.getBlue(), p01.getBlue(), p11.getBlue()),
                  mix (p00.getAlpha(), p10.getAlpha(), p01.getAlpha(), p11.getAlpha()) };
+#endif
     }
 
-    BristleSample at (juce::Point<float> p) const noexcept { return at (p.x, p.y); }
+    BristleSample at (juce::Point<float> p) const noexcept
+    {
+        return at (p.x, p.y);
+    }
 
 private:
     const juce::PixelARGB& pixel (int x, int y) const noexcept
