@@ -54,6 +54,24 @@ juce::Range<int> inside (float start, float step, float low, float high, int col
 }
 } // namespace
 
+void LeverPainter::findOccupiedBlocks()
+{
+    // A sample at (x0, y0) reads the padded pixels (x0 + 1, y0 + 1) to (x0 + 2, y0 + 2): a block
+    // counts as occupied when any pixel of it or of the row and column after it is not clear.
+    const juce::Image::BitmapData pixels (padded, juce::Image::BitmapData::readOnly);
+    blocksAcross = (padded.getWidth() >> blockShift) + 1;
+    const auto blocksDown = (padded.getHeight() >> blockShift) + 1;
+    occupied.assign ((size_t) (blocksAcross * blocksDown), 0);
+
+    for (int y = 0; y < padded.getHeight(); ++y)
+        for (int x = 0; x < padded.getWidth(); ++x)
+            if (*reinterpret_cast<const juce::uint32*> (pixels.getPixelPointer (x, y)) != 0)
+                for (const auto by : { (y - 1) >> blockShift, y >> blockShift })
+                    for (const auto bx : { (x - 1) >> blockShift, x >> blockShift })
+                        if (by >= 0 && bx >= 0)
+                            occupied[(size_t) (by * blocksAcross + bx)] = 1;
+}
+
 void LeverPainter::draw (juce::Graphics& g, const juce::Image& image, const Placement& placement,
                          const juce::Image& mask, juce::Point<int> maskOrigin, float deviceScale)
 {
@@ -69,6 +87,7 @@ void LeverPainter::draw (juce::Graphics& g, const juce::Image& image, const Plac
         padded = juce::Image (juce::Image::ARGB, image.getWidth() + 2, image.getHeight() + 2, true,
                               juce::SoftwareImageType());
         juce::Graphics (padded).drawImageAt (image, 1, 1);
+        findOccupiedBlocks();
     }
 
     // The device pixels to fill: where the turned image, the mask and the paint's clip all meet.
@@ -156,6 +175,10 @@ void LeverPainter::draw (juce::Graphics& g, const juce::Image& image, const Plac
             const auto y0 = juce::jlimit (-1, lastRow, (int) (v + 1.0f) - 1);
             const auto fx = (juce::uint32) juce::jlimit (0, 256, (int) ((u - (float) x0) * 256.0f));
             const auto fy = (juce::uint32) juce::jlimit (0, 256, (int) ((v - (float) y0) * 256.0f));
+
+            // Most of the turned rect is clear: a look at the block first spares reading it.
+            if (occupied[(size_t) (((y0 + 1) >> blockShift) * blocksAcross + ((x0 + 1) >> blockShift))] == 0)
+                continue;
 
             const auto* p = origin + y0 * stride + x0;
             const auto p00 = p[0], p10 = p[1], p01 = p[stride], p11 = p[stride + 1];

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
+#include <vector>
 
 /** Draws the lever's image turned about its pivot and clipped by an alpha mask, for the part of the
     window being painted. The framework's transformed image fill and image clip cost several times
@@ -26,6 +27,13 @@ public:
                const juce::Image& mask, juce::Point<int> maskOrigin, float deviceScale);
 
 private:
+    void findOccupiedBlocks();
+
+    // Which blocks of 8 x 8 padded pixels a sample can find anything in.
+    static constexpr int blockShift = 3;
+    std::vector<juce::uint8> occupied;
+    int blocksAcross = 0;
+
     juce::Image source, padded; // the image last given, and a copy of it with a clear border
     juce::Image scratch;        // the turned lever over the part being painted
 };
