@@ -10,8 +10,9 @@ cd "$(dirname "$0")"
 
 scripts/install-dependencies.sh --tests
 
-# Let a clone in another folder reuse the compiler cache, and cache the files that stamp the time.
-export CCACHE_BASEDIR="$PWD" CCACHE_SLOPPINESS=time_macros
+# Let a clone in another folder reuse the compiler cache. The file that stamps the time is cached
+# too: it is stamped with the last commit's time (cmake/Reproducible.cmake), which ccache hashes.
+export CCACHE_BASEDIR="$PWD"
 
 build=build-tests
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENBY_BUILD_TESTS=ON
