@@ -11,7 +11,7 @@ build=build-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENBY_BUILD_TESTS=OFF
 cmake --build "$build" --target Quenby_VST3 Quenby_LV2 Quenby_Standalone quenby-render
 
-artefacts="$build/Source/Quenby_artefacts/Release"
+artefacts="$build/identity/Quenby_artefacts/Release"
 mkdir -p "$HOME/.vst3" "$HOME/.lv2"
 rm -rf "$HOME/.vst3/Quenby.vst3" "$HOME/.lv2/Quenby.lv2"
 cp -rp "$artefacts/VST3/Quenby.vst3" "$HOME/.vst3/"

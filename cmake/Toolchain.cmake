@@ -35,3 +35,12 @@ elseif (QUENBY_SANITIZE STREQUAL "fuzzer")
 elseif (NOT QUENBY_SANITIZE STREQUAL "")
     message (FATAL_ERROR "QUENBY_SANITIZE must be empty, 'address', 'thread' or 'fuzzer'")
 endif()
+
+# Our libraries end up inside the plug-in's shared objects, which export only their entry points.
+function (quenby_library_properties target)
+    set_target_properties (${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+endfunction()

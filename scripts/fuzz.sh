@@ -19,7 +19,7 @@ fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUENBY_SANITIZE=fuzzer -DQUENBY_FORMATS_ONLY_STANDALONE=ON -DQUENBY_BUILD_TOOLS=OFF \
+    -DQUENBY_SANITIZE=fuzzer -DQUENBY_FORMATS_ONLY_STANDALONE=ON \
     -DQUENBY_TEST_SUITES=fuzz >/dev/null
 cmake --build "$build" -j "$(($(nproc) < 6 ? $(nproc) : 6))" --target "${targets[@]/#/fuzz_}"
 

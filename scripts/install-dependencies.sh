@@ -14,7 +14,7 @@ packages=(
 
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libbenchmark-dev ardour lilv-utils lv2-dev sordi xvfb xauth xdotool python3
-        binutils-mingw-w64-x86-64 cpp
+        binutils-mingw-w64-x86-64 cpp icoutils
         clang libclang-rt-14-dev)
 fi
 

@@ -44,7 +44,7 @@ for kind in "${kinds[@]}"; do
             ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -LE "host|stress"
             ;;
         thread)
-            configure build-tsan thread -DQUENBY_TEST_SUITES="kit;hardening;editor" -DQUENBY_BUILD_TOOLS=OFF
+            configure build-tsan thread -DQUENBY_TEST_SUITES="kit;processor;pedal" -DQUENBY_BUILD_TOOLS=OFF
             threaded=(quenby_kit_tests quenby_hardening_tests)
             if grep -q quenby_editor_tests build-tsan/build.ninja; then
                 threaded+=(quenby_editor_tests)

@@ -50,9 +50,9 @@ cannot_install() {
 # -- Debian packages ------------------------------------------------------------------------------
 packages=(cmake ninja-build pkg-config ccache python3 dpkg-dev juce-modules-source
     mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    libz-mingw-w64-dev nsis)
+    libz-mingw-w64-dev icoutils nsis)
 if ((for_tests)); then
-    packages+=(wine wine64 xvfb xauth xdotool imagemagick icoutils)
+    packages+=(wine wine64 xvfb xauth xdotool imagemagick)
 fi
 
 as_root=()
