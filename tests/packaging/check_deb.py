@@ -21,13 +21,8 @@ import subprocess
 import sys
 import tempfile
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows"))
+from check_zip import check, report  # noqa: E402  (the checks' shared bookkeeping)
 
 
 def run(*command, **options):
@@ -213,12 +208,6 @@ def main():
         check_desktop_and_metadata(root, product, version, app_id)
         check_documents(root, product.lower(), version)
     return report()
-
-
-def report():
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
 
 
 if __name__ == "__main__":
