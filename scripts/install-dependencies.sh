@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quenby needs. `--tests` adds what the test suites use (a real host,
-# LV2 tools, a virtual display). Runs apt-get through sudo when not already root.
+# Installs the Debian packages Quenby needs (the Debian package is made with dpkg-dev). `--tests`
+# adds what the test suites use (a real host, LV2 tools, a virtual display, Debian's package
+# checkers). Runs apt-get through sudo when not already root.
 set -euo pipefail
 
 packages=(
@@ -10,12 +11,14 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libpng-dev libjpeg-dev zlib1g-dev
     fonts-dejavu-core
+    python3 dpkg-dev
 )
 
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libbenchmark-dev ardour lilv-utils lv2-dev sordi xvfb xauth xdotool python3
         binutils-mingw-w64-x86-64 cpp icoutils
-        clang libclang-rt-14-dev)
+        clang libclang-rt-14-dev
+        lintian desktop-file-utils appstream man-db)
 fi
 
 missing=()

@@ -4,14 +4,15 @@
 # is byte for byte the one this build made. On a difference, diffoscope (when installed) says
 # where it is.
 #
-#   deb_is_reproducible.sh SOURCE_DIR PACKAGE.deb [JOBS]
+#   deb_is_reproducible.sh SOURCE_DIR PACKAGE.deb BUILD_SOURCE_DATE [JOBS]
 #
-# The tree must be the last commit: with uncommitted changes the two builds are of different
-# sources, and the test skips. tools/release/check-reproducible.sh checks every release file the
+# The build must be of the last commit: with uncommitted changes, or a build configured at an
+# earlier commit (BUILD_SOURCE_DATE, its source date, is not the last commit's time), the two
+# builds are of different sources, and the test skips. tools/release/check-reproducible.sh checks every release file the
 # same way, the Windows ones included.
 set -euo pipefail
 
-source_dir=$1 deb=$(realpath "$2") jobs=${3:-$(($(nproc) < 4 ? $(nproc) : 4))}
+source_dir=$1 deb=$(realpath "$2") build_date=$3 jobs=${4:-$(($(nproc) < 4 ? $(nproc) : 4))}
 
 fail() {
     echo "FAILED: $*" >&2
@@ -25,6 +26,9 @@ skip() {
 git -C "$source_dir" rev-parse --git-dir > /dev/null 2>&1 || skip "$source_dir is not a git checkout"
 if [[ -n $(git -C "$source_dir" status --porcelain --untracked-files=no) ]]; then
     skip "$source_dir has uncommitted changes, so this build is not of the last commit"
+fi
+if [[ $(git -C "$source_dir" log -1 --format=%ct) != "$build_date" ]]; then
+    skip "this build was configured at an earlier commit: configure it again (cmake) to check the last one"
 fi
 [[ -f $deb ]] || fail "no package at $deb"
 
