@@ -44,20 +44,16 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COMPANY}, GNU General Public Lice
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_WELCOMEPAGE_TEXT "This installs ${PRODUCT} ${VERSION}, the one-knob chorus pedal by ${COMPANY}:$\r$\n$\r$\n\
-    the VST3 plug-in, into Common Files\VST3, where every VST3 host finds it;$\r$\n$\r$\n\
-    the Standalone app, with a shortcut in the Start menu.$\r$\n$\r$\n\
-    An earlier version is replaced; your hosts' projects keep their settings."
-!insertmacro MUI_PAGE_WELCOME
 ; The GPL asks no one to accept it in order to use the program: the page informs, Next goes on.
 !define MUI_LICENSEPAGE_TEXT_TOP "${PRODUCT} is free software under the GNU General Public License, version 3."
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "You need not accept this licence to use ${PRODUCT}; it says what you may do when you share or change it."
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${STAGING}\LICENSE.txt"
-!define MUI_DIRECTORYPAGE_TEXT_TOP "The Standalone app goes into this folder. The VST3 plug-in always goes into Common Files\VST3."
+; No welcome or finish page, which would show NSIS's own picture: the licence comes first, then
+; the one choice there is.
+!define MUI_DIRECTORYPAGE_TEXT_TOP "The VST3 plug-in goes into Common Files\VST3, where every VST3 host finds it. The Standalone app goes into the folder below, with a shortcut in the Start menu; an earlier version there is replaced."
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
