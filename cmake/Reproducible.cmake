@@ -4,7 +4,8 @@
 #
 # QUENBY_SOURCE_DATE_EPOCH, in seconds since 1970, is taken from the environment's SOURCE_DATE_EPOCH
 # when set, else from the last commit of the git checkout, else from packaging/source-date-epoch,
-# which `git archive` fills in for a source tarball (see .gitattributes).
+# which `git archive` fills in for a source tarball (see .gitattributes). It is read when CMake
+# configures the build. Include this after the framework is found (JUCE_MODULES_DIR).
 
 set (quenby_epoch "")
 if (DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -25,16 +26,27 @@ if (NOT quenby_epoch MATCHES "^[0-9]+$")
                          "(found '${quenby_epoch}')")
 endif()
 set (QUENBY_SOURCE_DATE_EPOCH "${quenby_epoch}")
+set (ENV{SOURCE_DATE_EPOCH} "${QUENBY_SOURCE_DATE_EPOCH}") # for string (TIMESTAMP) from here on
 message (STATUS "Source date (SOURCE_DATE_EPOCH): ${QUENBY_SOURCE_DATE_EPOCH}")
 
-# The compilers stamp __DATE__ and __TIME__ (juce_core does) from SOURCE_DATE_EPOCH, and the
-# Windows linker its header time, so both run with it set. ccache hashes the variable only without
-# its time_macros sloppiness, which would hand out objects stamped with another commit's date.
+# juce_core stamps __DATE__ and __TIME__ into every binary. They are given as the source date on
+# that one file's command line, which ccache hashes (its time_macros sloppiness, which the builds
+# need for precompiled headers, would ignore the SOURCE_DATE_EPOCH the compiler reads), so a new
+# commit recompiles that file alone.
+string (TIMESTAMP quenby_month "%b" UTC)
+string (TIMESTAMP quenby_day "%d" UTC)
+string (TIMESTAMP quenby_year "%Y" UTC)
+string (TIMESTAMP quenby_time "%H:%M:%S" UTC)
+string (REGEX REPLACE "^0" " " quenby_day "${quenby_day}") # "Dec  1 2026", as the compiler writes it
+set_property (SOURCE "${JUCE_MODULES_DIR}/juce_core/juce_core.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
+    "__DATE__=\"${quenby_month} ${quenby_day} ${quenby_year}\"" "__TIME__=\"${quenby_time}\"")
+set_property (SOURCE "${JUCE_MODULES_DIR}/juce_core/juce_core.cpp" APPEND PROPERTY COMPILE_OPTIONS
+    -Wno-builtin-macro-redefined)
+
+# The Windows linker stamps its header time from SOURCE_DATE_EPOCH.
 foreach (lang C CXX)
-    foreach (step COMPILER LINKER)
-        set (CMAKE_${lang}_${step}_LAUNCHER "${CMAKE_COMMAND}" -E env --unset=CCACHE_SLOPPINESS
-            "SOURCE_DATE_EPOCH=${QUENBY_SOURCE_DATE_EPOCH}" ${CMAKE_${lang}_${step}_LAUNCHER})
-    endforeach()
+    set (CMAKE_${lang}_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${QUENBY_SOURCE_DATE_EPOCH}"
+        ${CMAKE_${lang}_LINKER_LAUNCHER})
 endforeach()
 
 # Source and build folders recorded as relative names: in __FILE__, in debug information and in

@@ -3,6 +3,7 @@
 #include "PhaseSine.h"
 
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -23,6 +24,25 @@ using Polynomial = EngineKernels::Polynomial;
 using Sweep = EngineKernels::Sweep;
 
 constexpr double outputGain = 0.7296; // dry and wet each at about -2.74 dB
+
+// The plug-in runs with denormals flushed: a denormal operand reads as zero and a denormal result
+// becomes a zero of its sign. WebAssembly has no such mode, so there the engine flushes them
+// itself wherever its arithmetic can meet or make one (its input, the taps, the low-pass decaying
+// on silence, the output), giving the plug-in's bits. Elsewhere this compiles to nothing.
+#if defined(__wasm__)
+constexpr bool flushesDenormalsItself = true;
+#else
+constexpr bool flushesDenormalsItself = false;
+#endif
+
+template <typename Value>
+inline Value flushDenormal (Value x) noexcept
+{
+    if constexpr (flushesDenormalsItself)
+        return std::abs (x) < std::numeric_limits<Value>::min() ? std::copysign (Value (0), x) : x;
+    else
+        return x;
+}
 
 // The delay each sample reads at, from its LFO phase and depth.
 template <Polynomial polynomial>
@@ -113,19 +133,20 @@ struct WetChannel
     {
         record (input);
 
-        const auto a = buffer[(writeIndex - whole) & mask];
-        const auto b = buffer[(writeIndex - whole - 1) & mask];
-        const auto tap = (float) (a + (double) (b - a) * fraction);
+        const auto a = flushDenormal (buffer[(writeIndex - whole) & mask]);
+        const auto b = flushDenormal (buffer[(writeIndex - whole - 1) & mask]);
+        const auto tap = flushDenormal ((float) (a + (double) flushDenormal (b - a) * fraction));
 
-        toneState = tap + (toneState - tap) * tonePole;
+        toneState = tap + flushDenormal ((toneState - tap) * tonePole);
 
         // A non-finite sample would otherwise stay in the low-pass for ever; once it has left
         // the delay line the chorus must sound again.
         if (! std::isfinite (toneState))
             toneState = 0.0;
 
-        const double x = input;
-        return (float) (x + mixValue * (x * outputGain + toneState * outputGain - x));
+        const double x = flushDenormal (input);
+        const auto wet = flushDenormal (toneState * outputGain);
+        return flushDenormal ((float) (x + flushDenormal (mixValue * (x * outputGain + wet - x))));
     }
 };
 
