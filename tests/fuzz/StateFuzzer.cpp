@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -21,8 +23,44 @@ void set (QuenbyProcessor& p, const char* id, float value)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
+/** Well-formed UTF-8, by the table of valid byte sequences in the Unicode standard: the ranges
+    allowed for the byte after each lead byte rule out overlong forms, surrogates and code points
+    past U+10FFFF. */
+bool isWellFormedUtf8 (const uint8_t* text, size_t length)
+{
+    struct Row
+    {
+        uint8_t leadFrom, leadTo, secondFrom, secondTo;
+        size_t length;
+    };
+    static constexpr Row rows[] = {
+        { 0x00, 0x7f, 0, 0, 1 },       { 0xc2, 0xdf, 0x80, 0xbf, 2 }, { 0xe0, 0xe0, 0xa0, 0xbf, 3 },
+        { 0xe1, 0xec, 0x80, 0xbf, 3 }, { 0xed, 0xed, 0x80, 0x9f, 3 }, { 0xee, 0xef, 0x80, 0xbf, 3 },
+        { 0xf0, 0xf0, 0x90, 0xbf, 4 }, { 0xf1, 0xf3, 0x80, 0xbf, 4 }, { 0xf4, 0xf4, 0x80, 0x8f, 4 },
+    };
+
+    for (size_t i = 0; i < length;)
+    {
+        const Row* row = nullptr;
+        for (const auto& r : rows)
+            if (text[i] >= r.leadFrom && text[i] <= r.leadTo)
+                row = &r;
+
+        if (row == nullptr || length - i < row->length)
+            return false;
+        if (row->length > 1 && (text[i + 1] < row->secondFrom || text[i + 1] > row->secondTo))
+            return false;
+        for (size_t k = 2; k < row->length; ++k)
+            if (text[i + k] < 0x80 || text[i + k] > 0xbf)
+                return false;
+        i += row->length;
+    }
+    return true;
+}
+
 /** The XML a block carries, read from the saved-state format directly: magic, a byte count with
-    its top bit clear and not zero, then UTF-8 text with no processing instruction inside. */
+    its top bit clear and not zero, then well-formed UTF-8 text with no processing instruction
+    inside. */
 std::unique_ptr<juce::XmlElement> xmlIn (const uint8_t* data, size_t size)
 {
     if (size <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356u)
@@ -36,10 +74,10 @@ std::unique_ptr<juce::XmlElement> xmlIn (const uint8_t* data, size_t size)
     // no saved state (and the framework's reader, which fails on both, must not see it).
     const auto length = (int) std::min ((size_t) count, size - 8);
     const auto* text = reinterpret_cast<const char*> (data + 8);
-    if (! juce::CharPointer_UTF8::isValidString (text, length))
+    const std::string content (text, strnlen (text, (size_t) length));
+    if (! isWellFormedUtf8 (reinterpret_cast<const uint8_t*> (content.data()), content.size()))
         return nullptr;
 
-    const std::string content (text, strnlen (text, (size_t) length));
     std::size_t firstTag = 0;
     while (firstTag < content.size() && juce::CharacterFunctions::isWhitespace (content[firstTag]))
         ++firstTag;
@@ -49,18 +87,37 @@ std::unique_ptr<juce::XmlElement> xmlIn (const uint8_t* data, size_t size)
     return juce::parseXML (juce::String::fromUTF8 (text, length));
 }
 
-/** Whether some element names an attribute twice, which well-formed XML never does. */
+/** Whether some element names an attribute twice, which well-formed XML never does; "base64:x"
+    is the framework's spelling of a binary x. */
 bool hasDuplicateAttribute (const juce::XmlElement& element)
 {
-    juce::StringArray seen;
+    std::set<std::string> seen;
     for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (! seen.addIfNotAlreadyThere (element.getAttributeName (i)))
+    {
+        auto name = element.getAttributeName (i).toStdString();
+        if (name.rfind ("base64:", 0) == 0)
+            name.erase (0, 7);
+        if (! seen.insert (name).second)
             return true;
+    }
 
     for (auto* child : element.getChildIterator())
         if (hasDuplicateAttribute (*child))
             return true;
     return false;
+}
+
+/** Whether two children of the root give the same parameter. */
+bool hasDuplicateParameter (const juce::XmlElement& root)
+{
+    int speeds = 0, ons = 0;
+    for (auto* child : root.getChildIterator())
+    {
+        const auto id = child->getStringAttribute ("id").toStdString();
+        speeds += id == "speed" ? 1 : 0;
+        ons += id == "on" ? 1 : 0;
+    }
+    return speeds > 1 || ons > 1;
 }
 
 /** The value a PARAM child of that id gives, when it gives a finite one. */
@@ -97,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto xml = xmlIn (data, size);
     const auto speed = valueOf (p, "speed"), on = valueOf (p, "on");
 
-    if (xml == nullptr || ! xml->hasTagName ("STATE") || hasDuplicateAttribute (*xml))
+    if (xml == nullptr || ! xml->hasTagName ("STATE") || hasDuplicateAttribute (*xml) ||
+        hasDuplicateParameter (*xml))
     {
         FUZZ_CHECK (speed == speedBefore);
         FUZZ_CHECK (on == 0.0f);
