@@ -183,25 +183,25 @@ bool isSafeToParse (const void* data, int sizeInBytes)
     return true;
 }
 
-/** The name of the value-tree property an attribute becomes: the framework stores an attribute
-    written "base64:name" as binary data under "name". */
-juce::String propertyNameOf (const juce::String& attributeName)
-{
-    return attributeName.startsWith ("base64:") ? attributeName.substring (7) : attributeName;
-}
-
 // XML allows an attribute only once per element, but the framework's reader keeps every copy, and
 // a value tree built from them plays the first while it saves the last: such a block is malformed.
-bool repeatsAProperty (const juce::XmlElement& element)
+// An attribute named "base64:..." becomes binary data of the size its text claims, allocated before
+// a byte is read (a few characters claimed gigabytes, or a size that cannot be allocated at all);
+// we never save binary data.
+bool repeatsAnAttributeOrHoldsBinary (const juce::XmlElement& element)
 {
     for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        if (element.getAttributeName (i).startsWith ("base64:"))
+            return true;
+
         for (int j = 0; j < i; ++j)
-            if (propertyNameOf (element.getAttributeName (i)) ==
-                propertyNameOf (element.getAttributeName (j)))
+            if (element.getAttributeName (i) == element.getAttributeName (j))
                 return true;
+    }
 
     for (auto* child : element.getChildIterator())
-        if (repeatsAProperty (*child))
+        if (repeatsAnAttributeOrHoldsBinary (*child))
             return true;
 
     return false;
@@ -232,7 +232,7 @@ void QuenbyProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()) && ! repeatsAProperty (*xml) &&
+        if (xml->hasTagName (parameters.state.getType()) && ! repeatsAnAttributeOrHoldsBinary (*xml) &&
             ! namesAParameterTwice (*xml, parameters))
         {
             parameters.replaceState (juce::ValueTree::fromXml (*xml));

@@ -230,8 +230,10 @@ TEST (QuenbyProcessor, aMalformedStateBlockChangesNothing)
         // Not XML either; restored, it played one value and saved the other.
         { "an attribute given twice",
           rawXml ("<STATE><PARAM id=\"on\" value=\"0.0\" value=\"1.0\"/></STATE>") },
-        { "an attribute given twice, once as binary",
-          rawXml ("<STATE><PARAM id=\"on\" base64:value=\"4.AAAAAA==\" value=\"1.0\"/></STATE>") },
+        // Binary data, which the framework allocates at the size it claims before reading it: here
+        // more than it can allocate at all.
+        { "binary data", rawXml ("<STATE><PARAM id=\"on\" value=\"0.0\" x=\"1\" "
+                                 "base64:x=\"93000000000000006148914691236517208.25\"/></STATE>") },
         { "a parameter given twice",
           rawXml ("<STATE><PARAM id=\"speed\" value=\"1.0\"/><PARAM id=\"speed\" value=\"2.0\"/></STATE>") },
         { "a parameter given twice under another tag",

@@ -87,22 +87,20 @@ std::unique_ptr<juce::XmlElement> xmlIn (const uint8_t* data, size_t size)
     return juce::parseXML (juce::String::fromUTF8 (text, length));
 }
 
-/** Whether some element names an attribute twice, which well-formed XML never does; "base64:x"
-    is the framework's spelling of a binary x. */
-bool hasDuplicateAttribute (const juce::XmlElement& element)
+/** Whether some element names an attribute twice, which well-formed XML never does, or holds
+    binary data (the framework's "base64:" attributes), which saved states never do. */
+bool hasDuplicateOrBinaryAttribute (const juce::XmlElement& element)
 {
     std::set<std::string> seen;
     for (int i = 0; i < element.getNumAttributes(); ++i)
     {
-        auto name = element.getAttributeName (i).toStdString();
-        if (name.rfind ("base64:", 0) == 0)
-            name.erase (0, 7);
-        if (! seen.insert (name).second)
+        const auto name = element.getAttributeName (i).toStdString();
+        if (name.rfind ("base64:", 0) == 0 || ! seen.insert (name).second)
             return true;
     }
 
     for (auto* child : element.getChildIterator())
-        if (hasDuplicateAttribute (*child))
+        if (hasDuplicateOrBinaryAttribute (*child))
             return true;
     return false;
 }
@@ -154,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto xml = xmlIn (data, size);
     const auto speed = valueOf (p, "speed"), on = valueOf (p, "on");
 
-    if (xml == nullptr || ! xml->hasTagName ("STATE") || hasDuplicateAttribute (*xml) ||
+    if (xml == nullptr || ! xml->hasTagName ("STATE") || hasDuplicateOrBinaryAttribute (*xml) ||
         hasDuplicateParameter (*xml))
     {
         FUZZ_CHECK (speed == speedBefore);
