@@ -2,6 +2,8 @@
 
 #include "QuenbyEditor.h"
 
+#include <cstring>
+
 QuenbyProcessor::QuenbyProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -146,11 +148,46 @@ bool isWellFormedUtf8 (const juce::uint8* text, size_t length)
     return true;
 }
 
-// Two faults of the framework's XML reader are kept away from it, so a corrupt project can neither
-// crash nor freeze the host: it trusts the length that each UTF-8 lead byte claims and runs past
-// the end of the text when a byte lies, and it never returns from a processing instruction inside
-// an element whose text then runs to the end. Our blocks are well-formed UTF-8 with no processing
-// instruction but the XML declaration at the start.
+/** Whether every '&' in the text starts one of XML's five named references or a character reference
+    of a few digits, each closed by its ';'. */
+bool hasOnlyWholeReferences (const char* text, const char* end)
+{
+    const auto startsWith = [end] (const char* at, const char* word)
+    { return (size_t) (end - at) >= std::strlen (word) && std::memcmp (at, word, std::strlen (word)) == 0; };
+
+    for (const auto* c = text; c < end; ++c)
+    {
+        if (*c != '&')
+            continue;
+
+        if (startsWith (c, "&amp;") || startsWith (c, "&lt;") || startsWith (c, "&gt;") ||
+            startsWith (c, "&quot;") || startsWith (c, "&apos;"))
+            continue;
+
+        const auto hex = startsWith (c, "&#x");
+        if (! hex && ! startsWith (c, "&#"))
+            return false;
+
+        const auto* digits = c + (hex ? 3 : 2);
+        const auto* d = digits;
+        while (d < end && d - digits < 8 &&
+               (hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) *d) >= 0
+                    : juce::CharacterFunctions::isDigit (*d)))
+            ++d;
+
+        if (d == digits || d == end || *d != ';')
+            return false;
+    }
+
+    return true;
+}
+
+// Faults of the framework's XML reader are kept away from it, so a corrupt project can neither crash
+// nor freeze the host: it trusts the length that each UTF-8 lead byte claims and runs past the end
+// of the text when a byte lies; it never returns from a processing instruction inside an element
+// whose text then runs to the end; and a character reference whose digits stop short of a ';' makes
+// it step over the next character, past the end when that is the last. Our blocks are well-formed
+// UTF-8, with whole references only and no processing instruction but the XML declaration.
 bool isSafeToParse (const void* data, int sizeInBytes)
 {
     if (data == nullptr)
@@ -180,7 +217,7 @@ bool isSafeToParse (const void* data, int sizeInBytes)
         if (c[0] == '<' && c[1] == '?')
             return false;
 
-    return true;
+    return hasOnlyWholeReferences (text, end);
 }
 
 // XML allows an attribute only once per element, but the framework's reader keeps every copy, and

@@ -225,6 +225,10 @@ TEST (QuenbyProcessor, aMalformedStateBlockChangesNothing)
         // A lead byte claiming more bytes than the text has left once made the framework's XML
         // reader run past the end of the block.
         { "text that is not UTF-8", rawXml ("<STATE><PARAM id=\"speed\" value=\"10.\xff\xff\xff") },
+        // The framework's XML reader stepped past the end of these.
+        { "a character reference cut short at the end", rawXml ("<STATE>&#x") },
+        { "a character reference with too many digits",
+          rawXml ("<STATE><PARAM id=\"on\" value=\"0.0\"/>&#x666666666;</STATE>") },
         // The framework's XML reader once never returned from this one.
         { "a processing instruction inside the state", rawXml ("<STATE><?x?>1") },
         // Not XML either; restored, it played one value and saved the other.

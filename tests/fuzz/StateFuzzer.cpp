@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -76,6 +77,11 @@ std::unique_ptr<juce::XmlElement> xmlIn (const uint8_t* data, size_t size)
     const auto* text = reinterpret_cast<const char*> (data + 8);
     const std::string content (text, strnlen (text, (size_t) length));
     if (! isWellFormedUtf8 (reinterpret_cast<const uint8_t*> (content.data()), content.size()))
+        return nullptr;
+
+    // Nor is text with a reference that is not whole (the framework's reader steps past the end).
+    static const std::regex brokenReference ("&(?!(amp|lt|gt|quot|apos);|#[0-9]{1,8};|#x[0-9a-fA-F]{1,8};)");
+    if (std::regex_search (content, brokenReference))
         return nullptr;
 
     std::size_t firstTag = 0;
