@@ -548,8 +548,9 @@ TEST_F (RenderTool, AnAiffWithoutSoundDataRendersNothingAndSaysAllItsFramesAreMi
 TEST_F (RenderTool, MetadataChunksAreLeftUnreadAndTheRenderIsTheSameAsWithoutThem)
 {
     // Chunks that JUCE 7.0.5's readers took seconds over (their cost grew with the count a chunk
-    // claims or holds), one whose claimed length they allocated, one whose text froze them. Each
-    // run is bounded, so that a reader stuck again fails the test instead of holding it.
+    // claims or holds, or with the square of a format's channels), one whose claimed length they
+    // allocated, one whose text froze them. Each run is bounded, so that a reader stuck again fails
+    // the test instead of holding it.
     using Body = std::vector<uint8_t>;
     const auto repeated = [] (int count, const std::function<void (Body&, int)>& entry, Body body = {})
     {
@@ -589,6 +590,22 @@ TEST_F (RenderTool, MetadataChunksAreLeftUnreadAndTheRenderIsTheSameAsWithoutThe
         labels);
     append (comments, 57855, 2, true); // claims 57855 comments and holds none
     append (markers, 65535, 2, true);
+    // An extensible format of 32767 channels, which the real format chunk after it overrides.
+    Body manyChannels;
+    for (const auto& [value, size] : std::vector<std::pair<uint32_t, int>>{ { 0xfffe, 2 },
+                                                                            { 32767, 2 },
+                                                                            { 44100, 4 },
+                                                                            { 0, 4 },
+                                                                            { 0, 2 },
+                                                                            { 16, 2 },
+                                                                            { 22, 2 },
+                                                                            { 16, 2 },
+                                                                            { 0, 4 },
+                                                                            { 1, 4 },
+                                                                            { 0, 2 },
+                                                                            { 0x10, 2 } })
+        append (manyChannels, value, size);
+    manyChannels.insert (manyChannels.end(), { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 });
     const std::string frozen = "<BWFXML><?x?>1";
 
     struct Case
@@ -598,6 +615,7 @@ TEST_F (RenderTool, MetadataChunksAreLeftUnreadAndTheRenderIsTheSameAsWithoutThe
         const char* type;
         Body body;
         juce::uint32 claimedLength = 0; // when not 0: the last chunk, its length field saying this
+        const char* before = nullptr;   // the chunk it goes before, when not the samples
     };
     const Case cases[] = {
         { "80000 cue points", "in.wav", "cue ", cues },
@@ -608,6 +626,7 @@ TEST_F (RenderTool, MetadataChunksAreLeftUnreadAndTheRenderIsTheSameAsWithoutThe
         { "a broadcast extension claiming 4 GB", "in.wav", "bext", Body (16, 0), 0xfffffff0u },
         { "a comment chunk claiming 57855 comments", "in.aiff", "COMT", comments },
         { "a marker chunk claiming 65535 markers", "in.aiff", "MARK", markers },
+        { "a format of 32767 channels before the real one", "in.wav", "fmt ", manyChannels, 0, "fmt " },
     };
 
     for (const auto* name : { "in.wav", "in.aiff" })
@@ -620,10 +639,8 @@ TEST_F (RenderTool, MetadataChunksAreLeftUnreadAndTheRenderIsTheSameAsWithoutThe
     {
         SCOPED_TRACE (c.what);
         auto f = ChunkFile::load (file (c.input));
-        f.insert (c.claimedLength != 0 ? nullptr
-                  : f.bigEndian        ? "SSND"
-                                       : "data",
-                  c.type, c.body, c.claimedLength);
+        const auto* before = c.before != nullptr ? c.before : f.bigEndian ? "SSND" : "data";
+        f.insert (c.claimedLength != 0 ? nullptr : before, c.type, c.body, c.claimedLength);
         f.save (file ("tagged"));
 
         const auto outcome = run ({ "tagged", "out.wav" }, "timeout 60");

@@ -86,25 +86,33 @@ void ScreenedInputStream::fill (juce::int64 from)
         return;
 
     const auto firstAffected =
-        std::lower_bound (relabelled.begin(), relabelled.end(), from - 3,
-                          [] (const Relabelled& r, juce::int64 offset) { return r.offset < offset; });
+        std::lower_bound (replacements.begin(), replacements.end(), from - 3,
+                          [] (const Replacement& r, juce::int64 offset) { return r.offset < offset; });
 
-    for (auto r = firstAffected; r != relabelled.end() && r->offset < from + cacheSize; ++r)
-        for (int k = 0; k < 4; ++k)
+    for (auto r = firstAffected; r != replacements.end() && r->offset < from + cacheSize; ++r)
+        for (int k = 0; k < r->size; ++k)
             if (const auto at = r->offset + k - from; at >= 0 && at < cacheSize)
-                cache[(size_t) at] = r->type[k];
+                cache[(size_t) at] = r->bytes[k];
+}
+
+void ScreenedInputStream::replace (juce::int64 offset, const char* bytes, int size)
+{
+    jassert (size <= 4 &&
+             (replacements.empty() || replacements.back().offset + replacements.back().size <= offset));
+    Replacement r{ offset, {}, size };
+    std::memcpy (r.bytes, bytes, (size_t) size);
+    replacements.push_back (r);
 }
 
 void ScreenedInputStream::relabel (juce::int64 chunkStart, const char* newType)
 {
-    Relabelled r{ chunkStart, {} };
-    std::memcpy (r.type, newType, 4);
-    relabelled.push_back (r);
+    replace (chunkStart, newType, 4);
 }
 
 // JUCE 7.0.5's WAV reader: RIFF or RF64 (with its ds64 sizes), then chunks until the RIFF size or
-// the file runs out. Every chunk ends at its start + 8 + its length, rounded up to even; an unknown
-// chunk of length 0 ends the walk. "acid" takes at most its own small record, whatever its length.
+// the file runs out. Every chunk ends at its start + 8 + its length, rounded up to even. An unknown
+// chunk is passed over, except that one of length 0 ends the walk: an empty chunk becomes "Trkn",
+// which the reader takes as one empty string.
 void ScreenedInputStream::screenWav()
 {
     using juce::int64;
@@ -159,12 +167,37 @@ void ScreenedInputStream::screenWav()
         if (type == chunkName ("fmt "))
         {
             const auto format = (unsigned short) readShort();
+            const auto channels = (int) (unsigned int) readShort(); // as the reader compares it
             const auto extensible = format == 0xfffe && length >= 40;
 
             // The reader takes 16 bytes of format (40 when extensible); some of them into memory
             // it never cleared, when the file ends first.
             if (chunkStart + 8 + (extensible ? 40 : 16) > totalLength)
                 formatCutShort = true;
+
+            // An extensible format of more than two channels: the reader would add them to its
+            // channel map one by one, each time counting those it has (32767 took 15 ms a chunk).
+            // The subformat decides as the plain tags do: float (3), integer (1) or unknown (2,
+            // which the reader refuses as it refuses an unknown subformat).
+            if (extensible && channels > 2)
+            {
+                skipNextBytes (20);
+                const auto data1 = (juce::uint32) readInt();
+                const auto data2 = (juce::uint16) readShort();
+                const auto data3 = (juce::uint16) readShort();
+                juce::uint8 data4[8] = {};
+                read (data4, 8);
+
+                const juce::uint8 waveGuidTail[] = { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
+                const juce::uint8 ambisonicGuidTail[] = { 0x86, 0x44, 0xc8, 0xc1, 0xca, 0x00, 0x00, 0x00 };
+                const auto wave =
+                    data2 == 0x0000 && data3 == 0x0010 && std::memcmp (data4, waveGuidTail, 8) == 0;
+                const auto ambisonic = data1 == 1 && data2 == 0x0721 && data3 == 0x11d3 &&
+                                       std::memcmp (data4, ambisonicGuidTail, 8) == 0;
+                const auto tag = wave && data1 == 3 ? 3 : (wave && data1 == 1) || ambisonic ? 1 : 2;
+                const char plainTag[] = { (char) tag, 0 };
+                replace (chunkStart + 8, plainTag, 2);
+            }
 
             for (const int ogg : { 0x674f, 0x6750, 0x6751, 0x676f, 0x6770, 0x6771 })
                 if (format == ogg)
@@ -177,11 +210,12 @@ void ScreenedInputStream::screenWav()
 
             sampleDataStart = getPosition();
         }
-        else if (isOneOf (type, { "bext", "smpl", "inst", "INST", "cue ", "axml", "iXML", "LIST", "Trkn" }))
+        else if (isOneOf (type,
+                          { "bext", "smpl", "inst", "INST", "cue ", "axml", "iXML", "LIST", "acid", "Trkn" }))
         {
-            relabel (chunkStart, "acid");
+            relabel (chunkStart, length > 0 ? "JUNK" : "Trkn");
         }
-        else if (type != chunkName ("acid") && chunkEnd <= getPosition())
+        else if (chunkEnd <= getPosition())
         {
             break;
         }
@@ -192,8 +226,9 @@ void ScreenedInputStream::screenWav()
 
 // JUCE 7.0.5's AIFF reader: FORM, AIFF or AIFC, then chunks until the FORM size runs out, each
 // ending at its start + 8 + its length, rounded up to even. A bad version or format ends the walk,
-// as does an unknown chunk once version, format and sound data have all been seen. "basc" takes a
-// small fixed record, whatever its length.
+// as does an unknown chunk once version, format and sound data have all been seen (or at the end
+// of the file, where the walk ends anyway): from then on a chunk becomes "basc", a small fixed record
+// the reader takes whatever the chunk's length, before then it becomes unknown and is passed over.
 void ScreenedInputStream::screenAiff()
 {
     using juce::uint32;
@@ -252,7 +287,7 @@ void ScreenedInputStream::screenAiff()
         }
         else if (isOneOf (type, { "MARK", "COMT", "INST", "cate" }))
         {
-            relabel (chunkStart, "basc");
+            relabel (chunkStart, hasGotVer && hasGotData && hasGotType ? "basc" : "JUNK");
         }
         else if (type != chunkName ("basc") &&
                  ((hasGotVer && hasGotData && hasGotType) || chunkEnd < getPosition() || isExhausted()))

@@ -7,7 +7,8 @@
 
 /** An audio file as the framework's WAV and AIFF readers are let see it: its bytes, read through
     the stream behaviour of a juce::FileInputStream, except that every metadata chunk the render has
-    no use for is relabelled as one the reader handles in constant time.
+    no use for is relabelled as one the reader passes over, or handles in constant time where
+    passing over an unknown chunk would end its walk.
 
     JUCE 7.0.5's readers file the entries of such chunks at a cost that grows with the count a chunk
     claims or holds (an AIFF's comments and markers, a WAV's cue points, sample loops and labels: 148
@@ -15,9 +16,12 @@
     short the file (a WAV's "bext", "smpl", "inst", "cue "), and hand iXML text to an XML reader
     that never returns from some of it. With those chunks relabelled, opening a file costs time in
     proportion to its size. Only metadata chunks are touched, so the reader walks the same chunks in
-    the same order and takes the same format from them; the samples are read once the reader is
-    made, from the file as it is (an AIFF may point its samples anywhere, even over a relabelled
-    chunk). */
+    the same order and takes the same format from them. (One format chunk is rewritten too: a WAV's
+    "extensible" format claiming many channels, whose channel map the reader lays out in time
+    growing with the square of the count, is given the plain format tag its subformat stands for,
+    which gives the same channels, rate, sample size and type.) The samples are read once the
+    reader is made, from the file as it is: an AIFF may point its samples anywhere, even over a
+    relabelled chunk. */
 class ScreenedInputStream : public juce::InputStream
 {
 public:
@@ -38,9 +42,6 @@ public:
         The reader then takes some of them from memory it never cleared: no format can be trusted. */
     bool isFormatCutShort() const noexcept { return formatCutShort; }
 
-    /** The number of chunks relabelled. */
-    int getNumChunksScreened() const noexcept { return (int) relabelled.size(); }
-
     juce::int64 getTotalLength() override { return totalLength; }
     bool isExhausted() override { return position >= totalLength; }
     int read (void* destination, int numBytes) override;
@@ -48,15 +49,17 @@ public:
     bool setPosition (juce::int64 newPosition) override;
 
 private:
-    struct Relabelled
+    struct Replacement
     {
         juce::int64 offset;
-        char type[4];
+        char bytes[4];
+        int size;
     };
 
     void screenWav();
     void screenAiff();
     void relabel (juce::int64 chunkStart, const char* newType);
+    void replace (juce::int64 offset, const char* bytes, int size);
     void fill (juce::int64 from);
 
     juce::FileInputStream source;
@@ -68,7 +71,7 @@ private:
     juce::int64 cacheStart = 0;
     int cacheSize = 0;
 
-    std::vector<Relabelled> relabelled; // in file order
+    std::vector<Replacement> replacements; // in file order
     std::optional<juce::int64> sampleDataStart;
     bool formatCutShort = false;
 
