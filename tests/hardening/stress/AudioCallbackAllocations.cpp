@@ -1,4 +1,5 @@
 #include "AudioCallbackAllocations.h"
+#include "ProcessMemory.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -28,6 +29,14 @@ thread_local bool insideHook = false;
 thread_local std::size_t totalCount = 0, oursCount = 0;
 
 std::vector<CodeRange> ourCode;
+std::atomic<int64_t> liveBlocks{ 0 };
+
+void* counted (void* block) noexcept
+{
+    if (block != nullptr)
+        liveBlocks.fetch_add (1, std::memory_order_relaxed);
+    return block;
+}
 char culprit[256] = {};
 
 bool isOurs (const std::string& name)
@@ -172,43 +181,84 @@ void AudioCallbackAllocations::noteAllocation() noexcept
     insideHook = false;
 }
 
-// Every allocation of the process, the plug-in modules' included, comes through here.
+int64_t liveHeapBlocks() noexcept
+{
+    return liveBlocks.load (std::memory_order_relaxed);
+}
+
+// Every allocation of the process, the plug-in modules' included, comes through here, and every
+// block given back.
 extern "C"
 {
     void* __libc_malloc (std::size_t);
     void* __libc_calloc (std::size_t, std::size_t);
     void* __libc_realloc (void*, std::size_t);
     void* __libc_memalign (std::size_t, std::size_t);
+    void* __libc_valloc (std::size_t);
+    void* __libc_pvalloc (std::size_t);
+    void __libc_free (void*);
 
     void* malloc (std::size_t size)
     {
         AudioCallbackAllocations::noteAllocation();
-        return __libc_malloc (size);
+        return counted (__libc_malloc (size));
     }
 
     void* calloc (std::size_t count, std::size_t size)
     {
         AudioCallbackAllocations::noteAllocation();
-        return __libc_calloc (count, size);
+        return counted (__libc_calloc (count, size));
     }
 
     void* realloc (void* p, std::size_t size)
     {
         AudioCallbackAllocations::noteAllocation();
-        return __libc_realloc (p, size);
+        auto* block = __libc_realloc (p, size);
+
+        // A new block from nothing, or (the C library's realloc to 0 bytes) a block freed.
+        if (p == nullptr)
+            counted (block);
+        else if (size == 0 && block == nullptr)
+            liveBlocks.fetch_sub (1, std::memory_order_relaxed);
+        return block;
     }
 
     void* aligned_alloc (std::size_t alignment, std::size_t size)
     {
         AudioCallbackAllocations::noteAllocation();
-        return __libc_memalign (alignment, size);
+        return counted (__libc_memalign (alignment, size));
+    }
+
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        AudioCallbackAllocations::noteAllocation();
+        return counted (__libc_memalign (alignment, size));
+    }
+
+    void* valloc (std::size_t size)
+    {
+        AudioCallbackAllocations::noteAllocation();
+        return counted (__libc_valloc (size));
+    }
+
+    void* pvalloc (std::size_t size)
+    {
+        AudioCallbackAllocations::noteAllocation();
+        return counted (__libc_pvalloc (size));
     }
 
     int posix_memalign (void** result, std::size_t alignment, std::size_t size)
     {
         AudioCallbackAllocations::noteAllocation();
-        *result = __libc_memalign (alignment, size);
+        *result = counted (__libc_memalign (alignment, size));
         return *result != nullptr ? 0 : ENOMEM;
+    }
+
+    void free (void* p)
+    {
+        if (p != nullptr)
+            liveBlocks.fetch_sub (1, std::memory_order_relaxed);
+        __libc_free (p);
     }
 }
 
