@@ -6,6 +6,7 @@
 #include <elf.h>
 #include <execinfo.h>
 #include <link.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cerrno>
@@ -29,13 +30,25 @@ thread_local bool insideHook = false;
 thread_local std::size_t totalCount = 0, oursCount = 0;
 
 std::vector<CodeRange> ourCode;
-std::atomic<int64_t> liveBlocks{ 0 };
+std::atomic<int64_t> liveBlocks{ 0 }, liveBytes{ 0 };
 
 void* counted (void* block) noexcept
 {
     if (block != nullptr)
+    {
         liveBlocks.fetch_add (1, std::memory_order_relaxed);
+        liveBytes.fetch_add ((int64_t) malloc_usable_size (block), std::memory_order_relaxed);
+    }
     return block;
+}
+
+void uncounted (void* block) noexcept
+{
+    if (block != nullptr)
+    {
+        liveBlocks.fetch_sub (1, std::memory_order_relaxed);
+        liveBytes.fetch_sub ((int64_t) malloc_usable_size (block), std::memory_order_relaxed);
+    }
 }
 char culprit[256] = {};
 
@@ -186,6 +199,11 @@ int64_t liveHeapBlocks() noexcept
     return liveBlocks.load (std::memory_order_relaxed);
 }
 
+int64_t liveHeapBytes() noexcept
+{
+    return liveBytes.load (std::memory_order_relaxed);
+}
+
 // Every allocation of the process, the plug-in modules' included, comes through here, and every
 // block given back.
 extern "C"
@@ -213,13 +231,18 @@ extern "C"
     void* realloc (void* p, std::size_t size)
     {
         AudioCallbackAllocations::noteAllocation();
+        const auto oldSize = p != nullptr ? (int64_t) malloc_usable_size (p) : 0;
         auto* block = __libc_realloc (p, size);
 
-        // A new block from nothing, or (the C library's realloc to 0 bytes) a block freed.
         if (p == nullptr)
             counted (block);
-        else if (size == 0 && block == nullptr)
+        else if (block != nullptr)
+            liveBytes.fetch_add ((int64_t) malloc_usable_size (block) - oldSize, std::memory_order_relaxed);
+        else if (size == 0) // the C library's realloc to 0 bytes frees the block
+        {
             liveBlocks.fetch_sub (1, std::memory_order_relaxed);
+            liveBytes.fetch_sub (oldSize, std::memory_order_relaxed);
+        }
         return block;
     }
 
@@ -256,8 +279,7 @@ extern "C"
 
     void free (void* p)
     {
-        if (p != nullptr)
-            liveBlocks.fetch_sub (1, std::memory_order_relaxed);
+        uncounted (p);
         __libc_free (p);
     }
 }

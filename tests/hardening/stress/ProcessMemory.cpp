@@ -1,7 +1,6 @@
 #include "ProcessMemory.h"
 
 #include <dirent.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,8 +35,7 @@ ProcessMemory ProcessMemory::now()
     }
     m.residentBytes = (int64_t) resident * sysconf (_SC_PAGESIZE);
 
-    const auto info = mallinfo2();
-    m.heapBytes = (int64_t) (info.uordblks + info.hblkhd);
+    m.heapBytes = liveHeapBytes();
     m.liveBlocks = liveHeapBlocks();
     m.threads = countEntries ("/proc/self/task");
     m.openFiles = countEntries ("/proc/self/fd") - 1; // the listing's own

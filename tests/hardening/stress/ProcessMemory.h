@@ -4,7 +4,7 @@
 #include <string>
 
 /** What the process holds at one moment, for telling a leak from a steady state: resident pages,
-    the heap bytes in use, the heap blocks allocated and not yet freed (counted by the program's own
+    the heap blocks allocated and not yet freed and their bytes (counted by the program's own
     replacement allocator, through which every module's allocations pass, the plug-in's framework
     objects among them), threads and open file descriptors. */
 struct ProcessMemory
@@ -17,5 +17,7 @@ struct ProcessMemory
     std::string describe() const;
 };
 
-/** Heap blocks allocated and not yet freed; defined with the replacement allocator. */
+/** Heap blocks allocated and not yet freed, and their usable bytes; defined with the replacement
+    allocator. */
 int64_t liveHeapBlocks() noexcept;
+int64_t liveHeapBytes() noexcept;

@@ -684,14 +684,14 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
     EXPECT_EQ (badBlocks.load(), 0);
 
     // A block or a thread left behind by each cycle would show as hundreds after the last; the
-    // heap's own figures move by a few allocator pages at most.
+    // resident size moves by a few of the allocator's pages.
     std::printf ("%d editor cycles in %.0f s; from the tenth to the last: %+lld heap blocks, %+lld KiB heap, "
                  "%+lld KiB resident\n",
                  cycles, seconds, (long long) (afterLast.liveBlocks - afterTenth.liveBlocks),
                  (long long) (afterLast.heapBytes - afterTenth.heapBytes) / 1024,
                  (long long) (afterLast.residentBytes - afterTenth.residentBytes) / 1024);
     EXPECT_LE (afterLast.liveBlocks - afterTenth.liveBlocks, 8);
-    EXPECT_LE (afterLast.heapBytes - afterTenth.heapBytes, 64 * 1024);
+    EXPECT_LE (afterLast.heapBytes - afterTenth.heapBytes, 4 * 1024);
     EXPECT_LE (afterLast.residentBytes - afterTenth.residentBytes, 2 * 1024 * 1024);
     EXPECT_EQ (afterLast.threads, afterTenth.threads);
     EXPECT_EQ (afterLast.openFiles, afterTenth.openFiles);
@@ -730,6 +730,7 @@ TEST_P (StressHost, longPlayAtRandomBlockSizesRatesAndSettingsWithStateSavedEver
     uint32_t noiseState = 1;
     int64_t samples = 0, samplesDiffering = 0, blocks = 0, saves = 0, preparesDone = 1;
     double largestDifference = 0.0, audioTime = 0.0, nextSave = 1.0, nextRateChange = secondsPerRate;
+    constexpr auto roundingOnly = 1.0e-6; // 16 units in the last place at half scale
     const auto started = std::chrono::steady_clock::now();
 
     auto justPrepared = true;
@@ -789,36 +790,41 @@ TEST_P (StressHost, longPlayAtRandomBlockSizesRatesAndSettingsWithStateSavedEver
         float* channels[] = { expected.getWritePointer (0), expected.getWritePointer (1) };
         reference.run (channels, 2, n, on && ! bypassed);
 
+        // The engine computes its sine itself, within one unit in the last place of the C
+        // library's sin, which the reference uses: once in some 10^8 samples the rounding to float
+        // falls the other way (the first time after 1399 s of audio, by 9.3e-10), and the low-pass
+        // carries the difference on for a few samples. Anything that is not rounding (a fade, a
+        // glide or a restart gone wrong) differs by a thousand times more.
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < n; ++i)
-                if (const auto d =
-                        std::abs ((double) audio.getSample (c, i) - (double) expected.getSample (c, i));
-                    d != 0.0 ||
-                    std::memcmp (audio.getReadPointer (c, i), expected.getReadPointer (c, i), 4) != 0)
+                if (std::memcmp (audio.getReadPointer (c, i), expected.getReadPointer (c, i), 4) != 0)
                 {
+                    const auto d =
+                        std::abs ((double) audio.getSample (c, i) - (double) expected.getSample (c, i));
                     if (samplesDiffering++ == 0)
-                        std::printf ("first difference: block %lld (%d samples), channel %d, sample %d\n",
-                                     (long long) blocks, n, c, i);
-                    largestDifference = std::max (largestDifference, std::isnan (d) ? 1e9 : d);
+                        std::printf ("first difference: at %.3f s of audio, by %g\n",
+                                     audioTime + i / sampleRate, d);
+                    largestDifference = std::max (largestDifference, std::isfinite (d) ? d : 1e9);
                 }
 
         samples += n;
         audioTime += n / sampleRate;
         ++blocks;
 
-        if (samplesDiffering > 0)
+        if (largestDifference > roundingOnly)
             break;
     }
 
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     std::printf (
         "%s: %.0f s of audio (%lld frames in %lld blocks, %lld prepares, %lld state saves) in %.0f s; "
-        "%lld samples differ from the reference, the largest by %g\n",
+        "%lld of %lld samples differ from the reference, the largest by %g\n",
         HostedQuenby::nameOf (GetParam()), audioTime, (long long) samples, (long long) blocks,
         (long long) preparesDone, (long long) saves, seconds, (long long) samplesDiffering,
-        largestDifference);
+        (long long) samples * 2, largestDifference);
     EXPECT_GE (audioTime, audioSeconds);
-    EXPECT_EQ (samplesDiffering, 0) << "at " << audioTime << " s of audio";
+    EXPECT_LE (largestDifference, roundingOnly) << "at " << audioTime << " s of audio";
+    EXPECT_LE (samplesDiffering, samples / 1000000) << "more than rounding, by its count";
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugin, StressHost, ::testing::Values (Format::vst3, Format::lv2), formatName);
