@@ -8,7 +8,7 @@
 #include "QuenbyArtSource.h"
 #include "ShippedBrushGeometry.h"
 
-#include "kit/art/ArtStore.h"
+#include "kt/art/ArtStore.h"
 
 #include <benchmark/benchmark.h>
 

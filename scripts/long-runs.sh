@@ -16,13 +16,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh --tests
-export CCACHE_BASEDIR="$PWD" CCACHE_SLOPPINESS=time_macros
+export CCACHE_BASEDIR="$PWD" CCACHE_SLOPPINESS=time_macros,pch_defines,include_file_mtime,include_file_ctime
 
 build=build-tests
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENBY_BUILD_TESTS=ON >/dev/null
-cmake --build "$build" -j "$(($(nproc) < 4 ? $(nproc) : 4))" --target quenby_stress_host
+cmake --preset tests >/dev/null
+cmake --build --preset tests --target quenby_stress_host
 
-host=$(find "$build/tests/hardening/stress" -type f -name quenby_stress_host -perm -u+x | head -n 1)
+host=$(find "$build/tests/identity/stress" -type f -name quenby_stress_host -perm -u+x | head -n 1)
 export QUENBY_STRESS_EDITOR_CYCLES="${EDITOR_CYCLES:-1000}" QUENBY_STRESS_AUDIO_SECONDS="${AUDIO_SECONDS:-3600}"
 echo "== $QUENBY_STRESS_EDITOR_CYCLES editor cycles, $QUENBY_STRESS_AUDIO_SECONDS s of audio per format"
 "$host" --gtest_filter='*NothingIsLeftBehind*:*longPlay*' 2>&1 | tee "$build/long-runs.log"

@@ -4,7 +4,7 @@
 // caller's fallback.
 
 #include "FuzzSupport.h"
-#include "kit/art/ArtStore.h"
+#include "kt/art/ArtStore.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,7 +3,7 @@
 // the identifier again.
 
 #include "FuzzSupport.h"
-#include "kit/art/ResourceName.h"
+#include "kt/art/ResourceName.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

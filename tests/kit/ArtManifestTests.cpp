@@ -1,6 +1,6 @@
 #include "KitTestSupport.h"
 
-#include "kit/art/ArtStore.h"
+#include "kt/art/ArtStore.h"
 
 #include <gtest/gtest.h>
 

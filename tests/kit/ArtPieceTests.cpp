@@ -1,6 +1,6 @@
 #include "KitTestSupport.h"
 
-#include "kit/art/ArtPiece.h"
+#include "kt/art/ArtPiece.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "KitTestSupport.h"
 
-#include "kit/art/ArtStoreCache.h"
+#include "kt/art/ArtStoreCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "KitTestSupport.h"
 
-#include "kit/art/KitArt.h"
-#include "kit/style/GlyphText.h"
+#include "kt/art/KitArt.h"
+#include "kt/style/GlyphText.h"
 
 #include <gtest/gtest.h>
 

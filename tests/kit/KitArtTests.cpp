@@ -1,8 +1,8 @@
 #include "KitTestSupport.h"
 
-#include "kit/art/KitArt.h"
-#include "kit/style/Fonts.h"
-#include "kit/style/Palette.h"
+#include "kt/art/KitArt.h"
+#include "kt/style/Fonts.h"
+#include "kt/style/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/art/ResourceName.h"
+#include "kt/art/ResourceName.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@ float BristleArt::freedom (juce::Point<float> p) const
 
 Canvas BristleArt::renderBristles (float density) const
 {
-    Canvas canvas (geo.brush, density);
+    Canvas canvas (geo.bristles, density);
     {
         auto g = canvas.graphics();
         g->fillAll (juce::Colour (0xff140c07));
@@ -35,7 +35,7 @@ Canvas BristleArt::renderBristles (float density) const
 
         std::vector<Fibre> fibres;
         const auto margin = 0.16f;
-        const auto count = (int) (geo.brush.getWidth() * geo.brush.getHeight() * 0.42f);
+        const auto count = (int) (geo.bristles.getWidth() * geo.bristles.getHeight() * 0.42f);
 
         for (auto i = 0; i < count; ++i)
         {
@@ -67,7 +67,7 @@ Canvas BristleArt::renderBristles (float density) const
             fibre.quadraticTo ((rootPoint + tipPoint) * 0.5f + bend, tipPoint);
 
             // Fibres towards the moon, up and to the left, are lit a little more.
-            const auto toLight = juce::jlimit (0.0f, 1.0f, 0.5f - (rootPoint.x - geo.pivot.x) / 260.0f);
+            const auto toLight = juce::jlimit (0.0f, 1.0f, 0.5f - (rootPoint.x - geo.leverPivot.x) / 260.0f);
             const auto b = juce::jlimit (0.0f, 1.0f, f.brightness * (0.75f + 0.5f * toLight));
             const auto tipColour = juce::Colour (0xff3a2414).interpolatedWith (juce::Colour (0xffd8aa6c), b);
             juce::ColourGradient shade (juce::Colour (0xff0e0805), rootPoint.x, rootPoint.y, tipColour,
@@ -85,7 +85,7 @@ Canvas BristleArt::renderBristles (float density) const
         {
             const auto d = geo.slotDistance (p);
             const auto shade = 0.5f + 0.5f * Raster::smoothstep (-0.5f, -6.0f, d);
-            const auto r = p.getDistanceFrom (geo.pivot);
+            const auto r = p.getDistanceFrom (geo.leverPivot);
             // The far side of the slot is a little brighter: we look onto it.
             const auto far = 0.92f + 0.16f * Raster::smoothstep (geo.slotInner, geo.slotOuter, r);
             const auto k = shade * far;
@@ -99,7 +99,7 @@ Canvas BristleArt::renderBristles (float density) const
 
 Canvas BristleArt::renderMask (float density) const
 {
-    Canvas canvas (geo.brush, density);
+    Canvas canvas (geo.bristles, density);
     const auto subStep = 0.25f / canvas.scaleX;
 
     Raster::forEachPixel (

@@ -1,6 +1,6 @@
 #include "FaceGeometry.h"
 
-#include "kit/art/ArtManifest.h"
+#include "kt/art/ArtManifest.h"
 
 namespace
 {
@@ -30,33 +30,7 @@ bool FaceGeometry::load (const juce::File& manifestFile, juce::String& error)
 
     kt::ArtManifest manifest;
     manifest.add (json);
-
-    juce::StringArray missing;
-    const auto rectFor = [&] (const char* name)
-    {
-        if (! manifest.hasRect (name))
-            missing.add (juce::String ("layout.") + name);
-
-        return manifest.rect (name, {});
-    };
-
-    std::tie (designWidth, designHeight) = manifest.designSize ({ 0, 0 });
-
-    if (designWidth <= 0 || designHeight <= 0)
-        missing.add ("design.width and design.height");
-
-    pedal = rectFor ("pedal");
-    lever = rectFor ("lever");
-    leverClip = rectFor ("leverClip");
-    slotFront = rectFor ("slotFront");
-    lamp = rectFor ("lamp");
-    footswitchDown = rectFor ("footswitchDown");
-    logo = rectFor ("logo");
-    brush = rectFor ("quenbyBrush");
-
-    const auto pivotRect = rectFor ("leverPivot");
-    const auto swing = rectFor ("leverSwing");
-    const auto stalk = rectFor ("quenbyStalk");
+    static_cast<FaceLayout&> (*this) = FaceLayout::from (manifest);
 
     if (! missing.isEmpty())
     {
@@ -64,16 +38,12 @@ bool FaceGeometry::load (const juce::File& manifestFile, juce::String& error)
         return false;
     }
 
-    pivot = pivotRect.getPosition();
-    upright = swing.getX() * degrees;
-    swingFrom = swing.getY() * degrees;
-    swingTo = swing.getWidth() * degrees;
-    stalkHalfWidth = stalk.getX();
-    lipRadius = stalk.getY();
-    bristleSize = stalk.getWidth();
+    upright = leverUpright * degrees;
+    swingFrom = leverFrom * degrees;
+    swingTo = leverTo * degrees;
 
     slotInner = lipRadius;
-    slotOuter = pivot.y - brush.getY() - backMargin;
+    slotOuter = leverPivot.y - bristles.getY() - backMargin;
     slotStart = swingFrom - endAllowance;
     slotEnd = swingTo + endAllowance;
 
@@ -86,9 +56,9 @@ bool FaceGeometry::load (const juce::File& manifestFile, juce::String& error)
     // The bristle image must hold the whole opening, or the bristles would be cut off.
     const auto opening = slotPath (0.0f).getBounds();
 
-    if (! brush.contains (opening))
+    if (! bristles.contains (opening))
     {
-        error = "the slot " + opening.toString() + " does not fit the bristle area " + brush.toString();
+        error = "the slot " + opening.toString() + " does not fit the bristle area " + bristles.toString();
         return false;
     }
 
@@ -97,12 +67,12 @@ bool FaceGeometry::load (const juce::File& manifestFile, juce::String& error)
 
 juce::Point<float> FaceGeometry::polar (float angle, float r) const
 {
-    return { pivot.x + r * std::sin (angle), pivot.y - r * std::cos (angle) };
+    return { leverPivot.x + r * std::sin (angle), leverPivot.y - r * std::cos (angle) };
 }
 
 float FaceGeometry::slotDistance (juce::Point<float> p) const
 {
-    const auto d = p - pivot;
+    const auto d = p - leverPivot;
     const auto r = d.getDistanceFromOrigin();
     const auto angle = std::atan2 (d.x, -d.y);
     const auto rc = slotCentreRadius();
@@ -122,11 +92,11 @@ juce::Path FaceGeometry::slotPath (float grow) const
     const auto inner = rc - w;
 
     juce::Path path;
-    path.addCentredArc (pivot.x, pivot.y, outer, outer, 0.0f, slotStart, slotEnd, true);
+    path.addCentredArc (leverPivot.x, leverPivot.y, outer, outer, 0.0f, slotStart, slotEnd, true);
     const auto endCentre = polar (slotEnd, rc);
     path.addCentredArc (endCentre.x, endCentre.y, w, w, 0.0f, slotEnd,
                         slotEnd + juce::MathConstants<float>::pi);
-    path.addCentredArc (pivot.x, pivot.y, inner, inner, 0.0f, slotEnd, slotStart);
+    path.addCentredArc (leverPivot.x, leverPivot.y, inner, inner, 0.0f, slotEnd, slotStart);
     const auto startCentre = polar (slotStart, rc);
     path.addCentredArc (startCentre.x, startCentre.y, w, w, 0.0f, slotStart + juce::MathConstants<float>::pi,
                         slotStart + juce::MathConstants<float>::twoPi);

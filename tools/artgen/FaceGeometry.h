@@ -1,21 +1,18 @@
 #pragma once
 
+#include "FaceLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
-/** The face's numbers, read from art.json, and the slot that follows from them. Every picture is
-    drawn from these, so the pieces register with each other and with the editor's layout. Angles
-    are radians clockwise from straight up, as the lever turns. */
-struct FaceGeometry
+/** The face's layout, read from art.json as the editor reads it, and the slot that follows from
+    it. Every picture is drawn from these, so the pieces register with each other and with the
+    editor's controls. The angles here are radians clockwise from straight up, as the lever turns. */
+struct FaceGeometry : FaceLayout
 {
     /** Reads the manifest; on failure returns false and says what is wrong in error. */
     bool load (const juce::File& manifestFile, juce::String& error);
 
-    int designWidth = 0, designHeight = 0;
-
-    juce::Rectangle<float> pedal, lever, leverClip, slotFront, lamp, footswitchDown, logo, brush;
-    juce::Point<float> pivot;
     float upright = 0, swingFrom = 0, swingTo = 0;
-    float stalkHalfWidth = 0, lipRadius = 0, bristleSize = 0;
 
     // The slot: an arc-shaped opening about the pivot with round ends, from the lip outwards.
     float slotInner = 0, slotOuter = 0, slotStart = 0, slotEnd = 0;

@@ -2,8 +2,8 @@
 
 #include "Raster.h"
 
-#include "kit/art/ArtStore.h"
-#include "kit/art/KitArt.h"
+#include "kt/art/ArtStore.h"
+#include "kt/art/KitArt.h"
 
 juce::Image FacePreview::render (const FaceGeometry& geo,
                                  const std::map<juce::String, juce::MemoryBlock>& encoded,
@@ -70,11 +70,11 @@ juce::Image FacePreview::render (const FaceGeometry& geo,
             for (auto x = 0; x < bristles.getWidth(); ++x)
             {
                 const juce::Point<float> design (
-                    geo.brush.getX() +
-                        ((float) x + 0.5f) * geo.brush.getWidth() / (float) bristles.getWidth(),
-                    geo.brush.getY() +
-                        ((float) y + 0.5f) * geo.brush.getHeight() / (float) bristles.getHeight());
-                const auto near = design.getDistanceFrom (geo.pivot) < radiusLimit ? 1.0f : 0.0f;
+                    geo.bristles.getX() +
+                        ((float) x + 0.5f) * geo.bristles.getWidth() / (float) bristles.getWidth(),
+                    geo.bristles.getY() +
+                        ((float) y + 0.5f) * geo.bristles.getHeight() / (float) bristles.getHeight());
+                const auto near = design.getDistanceFrom (geo.leverPivot) < radiusLimit ? 1.0f : 0.0f;
                 const auto m = mask.getPixelAt (x, y).getAlpha();
                 reinterpret_cast<juce::PixelARGB*> (b.getPixelPointer (x, y))
                     ->multiplyAlpha ((float) m / 255.0f * near);

@@ -72,9 +72,9 @@ juce::Path tube (const std::vector<NeckPoint>& spine, int stepsPerSegment)
 
 LeverArt::LeverArt (const FaceGeometry& geometry)
     : geo (geometry)
-    , axis (geometry.pivot.x)
-    , stemTop (geometry.pivot.y - geometry.slotOuter - 6.0f)
-    , headCentre (geometry.pivot.x + 16.5f, geometry.lever.getY() + 16.5f)
+    , axis (geometry.leverPivot.x)
+    , stemTop (geometry.leverPivot.y - geometry.slotOuter - 6.0f)
+    , headCentre (geometry.leverPivot.x + 16.5f, geometry.lever.getY() + 16.5f)
 {
 }
 
@@ -230,13 +230,13 @@ Canvas LeverArt::renderClip (float density, float lipOverlap) const
     // little under the front lip, whose own picture covers the lever's foot).
     const auto coverage = [&] (juce::Point<float> p)
     {
-        const auto r = p.getDistanceFrom (geo.pivot);
+        const auto r = p.getDistanceFrom (geo.leverPivot);
         const auto beyondSlot = Raster::smoothstep (geo.slotOuter + 3.0f, geo.slotOuter + 5.0f, r);
         const auto d = geo.slotDistance (p);
         const auto inOpening = 1.0f - Raster::smoothstep (lipOverlap - 0.6f, lipOverlap + 0.6f, d);
         // Behind the opening (further from the pivot than the slot's middle) the lever stands in front of the
         // bezel. The stem reaches its own half width past the ends of the swing.
-        const auto angle = std::atan2 (p.x - geo.pivot.x, geo.pivot.y - p.y);
+        const auto angle = std::atan2 (p.x - geo.leverPivot.x, geo.leverPivot.y - p.y);
         const auto reach = (geo.stalkHalfWidth + 2.0f) / juce::jmax (1.0f, r);
         const auto withinEnds = angle >= geo.slotStart - reach && angle <= geo.slotEnd + reach ? 1.0f : 0.0f;
         const auto behind =

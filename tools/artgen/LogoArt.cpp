@@ -2,7 +2,7 @@
 
 #include "Raster.h"
 
-#include "kit/style/Palette.h"
+#include "kt/style/Palette.h"
 
 Canvas LogoArt::render (float density)
 {

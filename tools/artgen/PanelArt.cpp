@@ -246,7 +246,7 @@ float PanelArt::frontLipCoverage (juce::Point<float> p) const
     const auto d = geo.slotDistance (p);
     const auto ring = Raster::smoothstep (-1.2f, -0.4f, d) *
                       (1.0f - Raster::smoothstep (bezelWidth - 0.3f, bezelWidth + 0.5f, d));
-    const auto r = p.getDistanceFrom (geo.pivot);
+    const auto r = p.getDistanceFrom (geo.leverPivot);
     const auto near =
         1.0f - Raster::smoothstep (geo.slotCentreRadius() - 3.0f, geo.slotCentreRadius() + 1.0f, r);
     return ring * near;
@@ -268,8 +268,8 @@ void PanelArt::paintSlot (Canvas& layer) const
 
     // The opening: the far inner wall shows faintly, the near side falls into darkness.
     const auto outer = geo.slotOuter;
-    juce::ColourGradient depth (juce::Colour (0xff020101), geo.pivot.x, geo.pivot.y,
-                                juce::Colour (0xff0b0706), geo.pivot.x, geo.pivot.y - outer, true);
+    juce::ColourGradient depth (juce::Colour (0xff020101), geo.leverPivot.x, geo.leverPivot.y,
+                                juce::Colour (0xff0b0706), geo.leverPivot.x, geo.leverPivot.y - outer, true);
     depth.addColour ((geo.slotInner + 4.0) / outer, juce::Colour (0xff050303));
     depth.addColour ((outer - 4.0) / outer, juce::Colour (0xff2a1d16));
     depth.addColour ((outer - 1.2) / outer, juce::Colour (0xff120b09));

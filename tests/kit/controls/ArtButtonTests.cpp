@@ -1,8 +1,8 @@
 #include "ControlsTestSupport.h"
 
-#include "kit/controls/ArtButton.h"
-#include "kit/style/LookAndFeel.h"
-#include "kit/style/Palette.h"
+#include "kt/controls/ArtButton.h"
+#include "kt/style/LookAndFeel.h"
+#include "kt/style/Palette.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "ControlsTestSupport.h"
 
-#include "kit/controls/ButtonGroup.h"
+#include "kt/controls/ButtonGroup.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "ControlsGallery.h"
 
-#include "kit/style/Fonts.h"
-#include "kit/style/Palette.h"
+#include "kt/style/Fonts.h"
+#include "kt/style/Palette.h"
 
 namespace
 {

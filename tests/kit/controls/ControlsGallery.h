@@ -2,13 +2,13 @@
 
 #include "ControlsTestSupport.h"
 
-#include "kit/controls/ArtButton.h"
-#include "kit/controls/ButtonGroup.h"
-#include "kit/controls/DevReadout.h"
-#include "kit/controls/Lamp.h"
-#include "kit/controls/Lane.h"
-#include "kit/controls/Selector.h"
-#include "kit/style/LookAndFeel.h"
+#include "kt/controls/ArtButton.h"
+#include "kt/controls/ButtonGroup.h"
+#include "kt/controls/DevReadout.h"
+#include "kt/controls/Lamp.h"
+#include "kt/controls/Lane.h"
+#include "kt/controls/Selector.h"
+#include "kt/style/LookAndFeel.h"
 
 /** Every catalogue control of the kit side by side, drawn without art (the kit look-and-feel's
     vector fallbacks) and with a small set of hand-made art, for the documentation's picture. */

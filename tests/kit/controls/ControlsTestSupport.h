@@ -1,8 +1,8 @@
 #pragma once
 
 #include "KitTestSupport.h"
-#include "kit/art/ArtStore.h"
-#include "kit/art/KitArt.h"
+#include "kt/art/ArtStore.h"
+#include "kt/art/KitArt.h"
 
 #include <memory>
 #include <string>

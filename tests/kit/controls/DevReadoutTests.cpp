@@ -1,6 +1,6 @@
 #include "ControlsTestSupport.h"
 
-#include "kit/controls/DevReadout.h"
+#include "kt/controls/DevReadout.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "ControlsGallery.h"
 
-#include "kit/style/Palette.h"
+#include "kt/style/Palette.h"
 
 namespace
 {

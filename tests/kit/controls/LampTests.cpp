@@ -1,7 +1,7 @@
 #include "ControlsTestSupport.h"
 
-#include "kit/controls/Lamp.h"
-#include "kit/style/Palette.h"
+#include "kt/controls/Lamp.h"
+#include "kt/style/Palette.h"
 
 namespace
 {

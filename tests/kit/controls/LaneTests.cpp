@@ -1,7 +1,7 @@
 #include "ControlsTestSupport.h"
 
-#include "kit/controls/Lane.h"
-#include "kit/style/Palette.h"
+#include "kt/controls/Lane.h"
+#include "kt/style/Palette.h"
 
 namespace
 {

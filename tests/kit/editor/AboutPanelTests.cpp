@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 
-#include "kit/editor/AboutPanel.h"
-#include "kit/style/Palette.h"
+#include "kt/editor/AboutPanel.h"
+#include "kt/style/Palette.h"
 
 namespace
 {
@@ -52,8 +52,8 @@ TEST_F (AboutPanelFixture, ThePanelExistsOnlyOnceTheBadgeIsClickedAndThenCoversT
 TEST_F (AboutPanelFixture, ThePanelNamesThePluginItsVersionAndItsMaker)
 {
     auto& panel = clickBadge();
-    EXPECT_EQ (panel.title.getText(), "Quenby");
-    EXPECT_EQ (panel.version.getText(), "Version 0.1.0");
+    EXPECT_EQ (panel.title.getText(), "Test Pedal");
+    EXPECT_EQ (panel.version.getText(), "Version 2.5.1");
     EXPECT_EQ (panel.line.getText(), "Free, from Tarnwick Sound.");
     EXPECT_EQ (panel.link.getButtonText(), "tarnwicksound.com");
     EXPECT_EQ (panel.link.getTitle(), "Open tarnwicksound.com");

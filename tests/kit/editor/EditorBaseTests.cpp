@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 
-#include "kit/art/ArtStoreCache.h"
-#include "kit/controls/Knob.h"
-#include "kit/style/Palette.h"
+#include "kt/art/ArtStoreCache.h"
+#include "kt/controls/Knob.h"
+#include "kt/style/Palette.h"
 
 #include <memory>
 

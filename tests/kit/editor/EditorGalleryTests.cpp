@@ -1,12 +1,12 @@
 // Renders the editor base as people will see it and leaves the pictures in the build folder
-// (KT_EDITOR_GALLERY), so that a change to the look can be looked at, not only measured.
+// (KT_EDITOR_GALLERY), so that a change to the look can be looked at, not only measured. (The base
+// over the plug-in's own art is pictured by the pedal's tests.)
 
 #include "EditorTestSupport.h"
 
-#include "QuenbyArtSource.h"
-#include "kit/controls/Knob.h"
-#include "kit/editor/AboutPanel.h"
-#include "kit/style/Palette.h"
+#include "kt/controls/Knob.h"
+#include "kt/editor/AboutPanel.h"
+#include "kt/style/Palette.h"
 
 namespace
 {
@@ -19,57 +19,6 @@ void keep (const juce::Image& image, const juce::String& name)
     juce::FileOutputStream stream (file);
     juce::PNGImageFormat().writeImageToStream (image, stream);
 }
-
-/** The base over the plug-in's embedded art, before the plug-in adds its own controls. */
-class EmbeddedArtEditor : public kt::EditorBase
-{
-public:
-    explicit EmbeddedArtEditor (juce::AudioProcessor& processorToEdit)
-        : EditorBase (processorToEdit, quenbyArtSource(), 560, 600)
-    {
-    }
-};
-
-struct GalleryCase
-{
-    int width, height;
-    float pixelScale;
-};
-
-class EmbeddedArtGallery : public ::testing::TestWithParam<GalleryCase>
-{
-};
-
-TEST_P (EmbeddedArtGallery, TheEmbeddedArtFillsTheDesignAreaWithTheBadgeAtItsPlace)
-{
-    const auto& c = GetParam();
-    EditorTestProcessor processor;
-    EmbeddedArtEditor editor (processor);
-    editor.setSize (c.width, c.height);
-
-    const auto image = snapshot (editor, c.pixelScale);
-    keep (image, "editor-" + juce::String (c.width) + "x" + juce::String (c.height) + "@" +
-                     juce::String (c.pixelScale, 1) + ".png");
-
-    const auto design = editor.designArea();
-    ASSERT_NE (editor.getKitArt().panel, nullptr);
-    EXPECT_TRUE (editor.getLogoBadge().isVisible());
-    EXPECT_EQ (editor.getLogoBadge().getBounds(), editor.placeRect ("logo", {}));
-
-    // The panel is opaque art: nothing of the background shows through it.
-    const auto inside = (design.reduced (design.getWidth() / 8).toFloat() * c.pixelScale).toNearestInt();
-    EXPECT_LT (countPixels (image, inside, kt::Palette::background, 0),
-               inside.getWidth() * inside.getHeight() / 100);
-
-    if (design.getX() > 0)
-    {
-        EXPECT_TRUE (pixelIs (image, 2, image.getHeight() / 2, kt::Palette::background));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P (Windows, EmbeddedArtGallery,
-                          ::testing::Values (GalleryCase{ 560, 600, 1.0f }, GalleryCase{ 1000, 600, 1.0f },
-                                             GalleryCase{ 679, 728, 1.0f }, GalleryCase{ 560, 600, 2.0f }));
 
 /** The header layout of a plug-in without panel art, with kit controls on it. */
 class PlainEditor : public TestEditor

@@ -21,9 +21,14 @@ EditorTestProcessor::EditorTestProcessor()
 }
 
 //==============================================================================
+kt::Product testProduct()
+{
+    return { "Test Pedal", "2.5.1" };
+}
+
 TestEditor::TestEditor (juce::AudioProcessor& processorToEdit, MemoryArt& art, int designWidthToUse,
                         int designHeightToUse)
-    : EditorBase (processorToEdit, art.source(), designWidthToUse, designHeightToUse)
+    : EditorBase (processorToEdit, art.source(), testProduct(), designWidthToUse, designHeightToUse)
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KitTestSupport.h"
-#include "kit/editor/EditorBase.h"
+#include "kt/editor/EditorBase.h"
 
 /** The test processor with a continuous "depth" (0 to 10, default 3, shown with one decimal,
     index 0) and a "bright" switch (index 1). */
@@ -10,6 +10,9 @@ class EditorTestProcessor : public TestProcessor
 public:
     EditorTestProcessor();
 };
+
+/** What the test editors say they are: the kit shows whatever product the plug-in hands over. */
+kt::Product testProduct();
 
 /** The editor base as a plug-in would derive from it, recording what the base tells it. */
 class TestEditor : public kt::EditorBase

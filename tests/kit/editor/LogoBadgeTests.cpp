@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 
-#include "kit/art/ArtStore.h"
-#include "kit/style/Palette.h"
+#include "kt/art/ArtStore.h"
+#include "kt/style/Palette.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "EditorTestSupport.h"
 
-#include "kit/art/ArtStore.h"
-#include "kit/art/KitArt.h"
-#include "kit/style/LookAndFeel.h"
-#include "kit/style/Palette.h"
+#include "kt/art/ArtStore.h"
+#include "kt/art/KitArt.h"
+#include "kt/style/LookAndFeel.h"
+#include "kt/style/Palette.h"
 
 #include <cmath>
 #include <memory>

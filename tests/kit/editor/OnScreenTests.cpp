@@ -4,10 +4,10 @@
 
 #include "EditorTestSupport.h"
 
-#include "kit/art/ArtStore.h"
-#include "kit/controls/Knob.h"
-#include "kit/style/LookAndFeel.h"
-#include "kit/style/Palette.h"
+#include "kt/art/ArtStore.h"
+#include "kt/controls/Knob.h"
+#include "kt/style/LookAndFeel.h"
+#include "kt/style/Palette.h"
 
 #include <dlfcn.h>
 #include <memory>

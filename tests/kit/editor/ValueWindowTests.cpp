@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 
-#include "kit/art/ArtStore.h"
-#include "kit/controls/ValueWindow.h"
-#include "kit/style/Palette.h"
+#include "kt/art/ArtStore.h"
+#include "kt/controls/ValueWindow.h"
+#include "kt/style/Palette.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/art/ArtSource.h"
+#include "kt/art/ArtSource.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>

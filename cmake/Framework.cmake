@@ -1,0 +1,74 @@
+# The framework, compiled once per build into the static library `quenby_juce`: the plug-in, its
+# tests, its tools and the hosts the tests load the built plug-in into all link this one build.
+# Hosting of VST3 (and, on Linux, LV2) plug-ins is compiled in for the test hosts and tools; the
+# plug-in itself never uses it.
+#
+# Consumers see the modules' headers and the settings below, never the modules' sources, so no
+# other target compiles the framework again.
+
+add_library (quenby_juce STATIC)
+
+target_link_libraries (quenby_juce
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_dsp
+    PUBLIC
+        PkgConfig::QUENBY_SYSTEM_LIBS
+        juce::juce_recommended_config_flags)
+
+set (quenby_hosting JUCE_PLUGINHOST_VST3=1)
+if (CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    list (APPEND quenby_hosting JUCE_PLUGINHOST_LV2=1)
+endif()
+
+target_compile_definitions (quenby_juce
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_INCLUDE_PNGLIB_CODE=0
+        JUCE_INCLUDE_JPEGLIB_CODE=0
+        JUCE_INCLUDE_ZLIB_CODE=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        ${quenby_hosting}
+    PRIVATE
+        # What the framework's own code asks of the plug-in it is built into: its name (for the
+        # accessibility tree and the JACK client) and which formats exist.
+        "JucePlugin_Name=\"${QUENBY_PRODUCT_NAME}\""
+        JucePlugin_Build_Standalone=1
+        JucePlugin_Build_AAX=$<BOOL:${QUENBY_AAX_FORMAT}>
+        JucePlugin_Build_AU=0
+        JucePlugin_Build_Unity=0
+        JucePlugin_Enable_ARA=0
+        JucePlugin_Enable_IAA=0
+    # Users see the modules' settings and the ones above, never the plug-in's own.
+    INTERFACE
+        $<FILTER:$<TARGET_PROPERTY:quenby_juce,COMPILE_DEFINITIONS>,EXCLUDE,^JucePlugin_>)
+
+target_include_directories (quenby_juce INTERFACE $<TARGET_PROPERTY:quenby_juce,INCLUDE_DIRECTORIES>)
+
+# JUCE's copy of lilv, compiled for LV2 hosting, trips GCC's format checker.
+if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties ("${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp"
+        TARGET_DIRECTORY quenby_juce PROPERTIES COMPILE_OPTIONS "-Wno-format-overflow")
+endif()
+
+quenby_library_properties (quenby_juce)
+
+# Most of the time it takes to compile a file of ours goes on reading the framework's headers;
+# with this a target reads them once, into a precompiled header. `extra` adds headers (the tests
+# add GoogleTest's).
+function (quenby_precompile_framework target)
+    target_precompile_headers (${target} PRIVATE
+        <juce_audio_formats/juce_audio_formats.h>
+        <juce_audio_processors/juce_audio_processors.h>
+        <juce_gui_basics/juce_gui_basics.h>
+        ${ARGN})
+endfunction()

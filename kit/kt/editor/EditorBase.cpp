@@ -1,0 +1,319 @@
+#include "EditorBase.h"
+
+#include "AboutPanel.h"
+#include "Maker.h"
+
+#include "kt/style/Fonts.h"
+#include "kt/style/Palette.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kt
+{
+
+namespace
+{
+constexpr int maximumWindowSide = 6000;
+
+// The plain header without panel art: a strip 30 design pixels high with 12-pixel margins.
+constexpr float headerHeight = 30.0f;
+constexpr float headerMargin = 12.0f;
+} // namespace
+
+EditorBase::EditorBase (juce::AudioProcessor& processorToEdit, const ArtSource& artSource,
+                        Product productToShow, int designWidthToUse, int designHeightToUse)
+    : AudioProcessorEditor (processorToEdit)
+    , product (std::move (productToShow))
+    , artCache (ArtStoreCache::shared())
+    , kitArt (artCache->storeFor (artSource))
+    , logoBadge (Maker::name(), &kitArt)
+    , designWidth (designWidthToUse)
+    , designHeight (designHeightToUse)
+{
+    kitLookAndFeel.art = &kitArt;
+    setLookAndFeel (&kitLookAndFeel);
+
+    logoBadge.setTitle (Maker::name());
+    logoBadge.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    logoBadge.onClick = [this] { showAboutPanel(); };
+
+    // Whether there is a logo to show is decided on every resize.
+    addChildComponent (logoBadge);
+    setOpaque (true);
+}
+
+EditorBase::~EditorBase()
+{
+    // The children inherit the look-and-feel, which dies before them.
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+juce::Rectangle<int> EditorBase::designArea() const
+{
+    const auto bounds = getLocalBounds();
+
+    if (designWidth <= 0 || designHeight <= 0)
+        return bounds;
+
+    const auto s = juce::jmin ((float) bounds.getWidth() / (float) designWidth,
+                               (float) bounds.getHeight() / (float) designHeight);
+    const auto w = juce::roundToInt (s * (float) designWidth);
+    const auto h = juce::roundToInt (s * (float) designHeight);
+    return { bounds.getWidth() / 2 - w / 2, bounds.getHeight() / 2 - h / 2, w, h };
+}
+
+float EditorBase::designScale() const
+{
+    if (designWidth <= 0)
+        return 1.0f;
+
+    return (float) designArea().getWidth() / (float) designWidth;
+}
+
+juce::Rectangle<int> EditorBase::placeRect (const juce::String& name, juce::Rectangle<float> fallback) const
+{
+    const auto area = designArea();
+    const auto s = designScale();
+    const auto r = kitArt.manifest.rect (name, fallback);
+    return { area.getX() + juce::roundToInt (r.getX() * s), area.getY() + juce::roundToInt (r.getY() * s),
+             juce::roundToInt (r.getWidth() * s), juce::roundToInt (r.getHeight() * s) };
+}
+
+juce::Rectangle<int> EditorBase::contentArea() const
+{
+    if (kitArt.panel != nullptr || kitArt.manifest.hasRect ("content"))
+        return placeRect ("content",
+                          { 12.0f, 30.0f, (float) designWidth - 24.0f, (float) designHeight - 42.0f });
+
+    const auto s = designScale();
+    return designArea()
+        .withTrimmedTop (juce::roundToInt (headerHeight * s))
+        .reduced (juce::roundToInt (headerMargin * s));
+}
+
+juce::Rectangle<int> EditorBase::logoArea() const
+{
+    if (kitArt.panel != nullptr && kitArt.manifest.hasRect ("logo"))
+        return placeRect ("logo", {});
+
+    // A 24-pixel badge at the right end of the header strip.
+    const auto area = designArea();
+    const auto s = designScale();
+    const auto side = juce::roundToInt (24.0f * s);
+    return { area.getX() + juce::roundToInt (s * ((float) designWidth - 36.0f)),
+             area.getY() + juce::roundToInt (3.0f * s), side, side };
+}
+
+//==============================================================================
+void EditorBase::resized()
+{
+    // First, so that everything drawn from now on picks images for the new size.
+    kitArt.scale = designScale();
+
+    if (aboutPanel != nullptr)
+        aboutPanel->setBounds (getLocalBounds());
+
+    if (kitArt.piece ("logo") != nullptr)
+    {
+        logoBadge.setVisible (true);
+        logoBadge.setBounds (logoArea());
+    }
+    else
+    {
+        logoBadge.setVisible (false);
+    }
+
+    layoutContent (contentArea());
+}
+
+void EditorBase::layoutContent (juce::Rectangle<int>) {}
+
+void EditorBase::artReleased() {}
+
+//==============================================================================
+void EditorBase::paint (juce::Graphics& g)
+{
+    g.fillAll (Palette::background);
+
+    if (kitArt.panel == nullptr)
+    {
+        paintHeader (g);
+        return;
+    }
+
+    const auto area = designArea().toFloat();
+    const auto scale = kitArt.displayScale (g);
+
+    drawBackdrop (g);
+
+    if (area.isEmpty())
+        return;
+
+    kitArt.panel->draw (g, area, scale, juce::RectanglePlacement::stretchToFit);
+
+    if (kitArt.lettering != nullptr)
+        kitArt.lettering->draw (g, area, scale, juce::RectanglePlacement::stretchToFit);
+}
+
+void EditorBase::paintHeader (juce::Graphics& g)
+{
+    const auto area = designArea();
+    const auto s = designScale();
+    const auto margin = juce::roundToInt (headerMargin * s);
+    const auto stripHeight =
+        juce::jmax (0, juce::jmin (juce::roundToInt (headerHeight * s), area.getHeight()));
+    const juce::Rectangle<int> titleArea (area.getX() + margin, area.getY(),
+                                          juce::jmax (0, area.getWidth() - 2 * margin), stripHeight);
+
+    g.setColour (Palette::text);
+    g.setFont (boldFont (16.0f * s));
+    g.drawText (product.name, titleArea, juce::Justification::centredLeft, true);
+
+    // The version and the rule under the header stop short of the badge.
+    auto versionArea = titleArea;
+
+    if (logoBadge.isVisible())
+    {
+        const auto right = logoBadge.getX() - juce::roundToInt (6.0f * s);
+        const auto left = juce::jmin (area.getX() + margin, right);
+        versionArea = { left, area.getY(), right - left, stripHeight };
+    }
+
+    g.setColour (Palette::textDim);
+    g.setFont (plainFont (12.0f * s));
+    g.drawText ("v" + product.version, versionArea, juce::Justification::centredRight, true);
+
+    g.setColour (Palette::outline);
+    g.drawHorizontalLine (area.getY() + stripHeight, (float) versionArea.getX(),
+                          (float) versionArea.getRight());
+}
+
+void EditorBase::drawBackdrop (juce::Graphics& g)
+{
+    const auto* backdrop = kitArt.piece ("backdrop");
+
+    if (backdrop == nullptr)
+        return;
+
+    const auto image = backdrop->image (kitArt.displayScale (g));
+
+    if (! image.isValid())
+        return;
+
+    g.setTiledImageFill (image, 0, 0, 1.0f);
+    g.fillAll();
+
+    // Darken the corners of a window whose shape differs from the design's; the circle round the
+    // design stays untouched.
+    const auto area = designArea().toFloat();
+    const auto designRadius = std::hypot (area.getWidth(), area.getHeight()) * 0.5f;
+    const auto windowRadius = std::hypot ((float) getWidth(), (float) getHeight()) * 0.5f;
+
+    if (designRadius * 1.02f >= windowRadius)
+        return;
+
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    juce::ColourGradient vignette (juce::Colours::transparentBlack, centre,
+                                   juce::Colours::black.withAlpha ((juce::uint8) 0x4d),
+                                   centre.translated (0.0f, windowRadius), true);
+    vignette.addColour (juce::jlimit (0.001, 0.999, (double) (designRadius / windowRadius)),
+                        juce::Colours::transparentBlack);
+    g.setGradientFill (vignette);
+    g.fillAll();
+}
+
+void EditorBase::releaseDecodedArt()
+{
+    if (kitArt.store != nullptr)
+        kitArt.store->releaseDecodedImages();
+
+    artReleased();
+
+    if (isShowing())
+        repaint();
+}
+
+//==============================================================================
+int EditorBase::getControlParameterIndex (juce::Component& component)
+{
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_AAX)
+        return -1;
+
+    for (auto* c = &component; c != nullptr && c != this; c = c->getParentComponent())
+        if (const auto* index = c->getProperties().getVarPointer ("ktControlParameterIndex"))
+            return (int) *index;
+
+    return -1;
+}
+
+//==============================================================================
+void EditorBase::applyDefaultWindowSize()
+{
+    setResizable (true, true);
+    setResizeLimits (designWidth, designHeight, maximumWindowSide, maximumWindowSide);
+
+    const auto scale = defaultWindowScale (designWidth, designHeight);
+    setSize (juce::roundToInt ((float) designWidth * scale), juce::roundToInt ((float) designHeight * scale));
+}
+
+float EditorBase::defaultWindowScale (int designWidthToFit, int designHeightToFit)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    std::vector<juce::Rectangle<int>> userAreas;
+
+    if (const auto* main = displays.getPrimaryDisplay())
+        userAreas.push_back (main->userArea);
+
+    if (const auto* underMouse = displays.getDisplayForPoint (juce::Desktop::getMousePosition()))
+        userAreas.push_back (underMouse->userArea);
+
+    return defaultWindowScale (designWidthToFit, designHeightToFit, userAreas);
+}
+
+float EditorBase::defaultWindowScale (int designWidthToFit, int designHeightToFit,
+                                      const std::vector<juce::Rectangle<int>>& userAreas)
+{
+    if (designWidthToFit < 1 || designHeightToFit < 1)
+        return 1.0f;
+
+    auto width = std::numeric_limits<int>::max();
+    auto height = std::numeric_limits<int>::max();
+    auto usable = false;
+
+    for (const auto& area : userAreas)
+    {
+        if (area.getWidth() <= 0 || area.getHeight() <= 0)
+            continue;
+
+        width = juce::jmin (width, area.getWidth());
+        height = juce::jmin (height, area.getHeight());
+        usable = true;
+    }
+
+    // Nothing known about the screen: a size that reads well on most of them.
+    if (! usable)
+        return 1.5f;
+
+    // Leave room around the window, more of it vertically for the host's own bars.
+    const auto fit = juce::jmin (0.9f * (float) width / (float) designWidthToFit,
+                                 0.7f * (float) height / (float) designHeightToFit);
+    return juce::jlimit (1.0f, 1.5f, fit);
+}
+
+//==============================================================================
+void EditorBase::showAboutPanel()
+{
+    if (aboutPanel == nullptr)
+    {
+        aboutPanel = std::make_unique<AboutPanel> (product);
+        addChildComponent (*aboutPanel);
+    }
+
+    aboutPanel->setBounds (getLocalBounds());
+    aboutPanel->setVisible (true);
+    aboutPanel->toFront (true);
+}
+
+} // namespace kt
