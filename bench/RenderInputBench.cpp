@@ -231,9 +231,6 @@ void readInput (benchmark::State& state, const Kind& kind, bool screened)
 
     state.SetComplexityN (file.getSize());
     state.SetBytesProcessed ((int64_t) state.iterations() * file.getSize());
-    state.counters["ns/byte"] =
-        benchmark::Counter ((double) file.getSize() / 1e9,
-                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 [[maybe_unused]] const bool registered = []
