@@ -1,6 +1,7 @@
 #include "ChorusEngine.h"
 
 #include "PhaseSine.h"
+#include "PhaseSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,10 +186,10 @@ void ChorusEngine::processSpan (float* const* channels, int numProcessed, int st
         for (int j = 0; j < numProcessed; ++j)
             recordOnly (voices[(std::size_t) j], channels[j] + start, length);
     }
-    else if (shared && numWet == length)
+    else if (numProcessed == 2 && numWet == length)
     {
-        kernels.renderPair (voices[0], voices[1], sweeps[0], mixes, channels[0] + start, channels[1] + start,
-                            length);
+        kernels.renderPair (voices[0], voices[1], sweeps[0], sweeps[shared ? 0 : 1], mixes,
+                            channels[0] + start, channels[1] + start, length);
     }
     else
     {
@@ -223,13 +224,24 @@ void ChorusEngine::sweepVoice (ChorusVoice& voice, EngineKernels::Sweep& sweep, 
             }
         }
 
-        // The sine reads the phase before this sample's advance.
-        for (int k = 0; k < length; ++k)
+        // The sine reads the phase before this sample's advance. Most spans keep the phase within
+        // one binade, where the additions come out as exact multiples of one step.
+        double step;
+        if (PhaseSteps::uniform (voice.lfoPhase, voice.lfoIncrement, length, step))
         {
-            phases[k] = voice.lfoPhase;
-            voice.lfoPhase = voice.lfoPhase + voice.lfoIncrement;
-            if (voice.lfoPhase >= 1.0)
-                voice.lfoPhase -= 1.0;
+            for (int k = 0; k < length; ++k)
+                phases[k] = voice.lfoPhase + k * step;
+            voice.lfoPhase = voice.lfoPhase + length * step;
+        }
+        else
+        {
+            for (int k = 0; k < length; ++k)
+            {
+                phases[k] = voice.lfoPhase;
+                voice.lfoPhase = voice.lfoPhase + voice.lfoIncrement;
+                if (voice.lfoPhase >= 1.0)
+                    voice.lfoPhase -= 1.0;
+            }
         }
     }
     else

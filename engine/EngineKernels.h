@@ -5,7 +5,7 @@
 #include <cstdint>
 
 /** The engine's inner loops, as function pointers to the builds this CPU runs: the baseline one,
-    and on x86-64 the sweep compiled again for wider vectors. Every build performs the same
+    and on x86-64 the same loops compiled again for wider vectors. Every build performs the same
     operations in the same order, so every build gives the same bits; the engine picks the widest
     one at prepare time. */
 struct EngineKernels
@@ -37,9 +37,10 @@ struct EngineKernels
     using RenderVoice = void (*) (ChorusVoice&, const Sweep&, const double* mixes, const bool* wet,
                                   float* samples, int length) noexcept;
 
-    /** Both channels of a fully wet span that share one sweep. */
-    using RenderPair = void (*) (ChorusVoice& first, ChorusVoice& second, const Sweep&, const double* mixes,
-                                 float* left, float* right, int length) noexcept;
+    /** Both channels of a fully wet span, each with its sweep (often one and the same). */
+    using RenderPair = void (*) (ChorusVoice& first, ChorusVoice& second, const Sweep& firstSweep,
+                                 const Sweep& secondSweep, const double* mixes, float* left, float* right,
+                                 int length) noexcept;
 
     SweepDelays sweepDelays;
     RenderVoice renderVoice;
