@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-// GCC and Clang can compile a function again for wider vectors and ask the CPU at run time whether
-// it runs them; a portable build (or another compiler) keeps to the baseline.
+// GCC and Clang compile a function again for wider vectors and ask the CPU at run time whether it
+// runs them; a portable build (or another compiler) keeps to the baseline.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) && ! defined(QUENBY_ENGINE_PORTABLE)
-#define QUENBY_KERNELS_AVX2 1
+#define QUENBY_KERNELS_X86_WIDER 1
 #else
-#define QUENBY_KERNELS_AVX2 0
+#define QUENBY_KERNELS_X86_WIDER 0
 #endif
 
 namespace
@@ -20,18 +20,19 @@ using Sweep = EngineKernels::Sweep;
 
 constexpr double outputGain = 0.7296; // dry and wet each at about -2.74 dB
 
-// Frames whose inputs are recorded before any of their taps is read, so that the taps, the mix and
-// the recording each run across the frames in vector lanes. A tap reaches at most 0.01 s back and
-// the delay line is at least 12 samples longer than that, so no tap of a group reads a slot that a
-// later frame of the same group has already overwritten while the group is 11 frames or fewer.
+// Frames whose inputs are recorded before any of their taps is read, so that the recording, the
+// taps and the mix each run across the frames in vector lanes. A tap reaches at most 0.01 s back
+// and the delay line is at least 12 samples longer than that, so no tap of a group reads a slot
+// that a later frame of the same group has overwritten while a group has 11 frames or fewer.
 constexpr int groupSize = 8;
 
-// A group's values side by side. The compiler lowers each operation to whatever vectors the build
-// targets, or to plain scalar code; lane by lane it is the same IEEE operation. Values are passed
-// by reference: these helpers are inlined, and by value the vectors' ABI would vary with the build.
+// A group's values side by side. The compiler lowers each operation to the vectors the build
+// targets, or to plain scalar code; lane by lane it is the same IEEE operation. Values pass by
+// reference: these helpers are inlined, and by value the vectors' ABI would vary with the build.
 using Floats [[gnu::vector_size (groupSize * sizeof (float))]] = float;
 using Doubles [[gnu::vector_size (groupSize * sizeof (double))]] = double;
 using Ints [[gnu::vector_size (groupSize * sizeof (int32_t))]] = int32_t;
+using Pair [[gnu::vector_size (2 * sizeof (double))]] = double; // the two channels of one frame
 
 template <typename Vector, typename Element>
 inline void load (Vector& v, const Element* source) noexcept
@@ -63,44 +64,76 @@ inline bool anyLane (const Ints& v) noexcept
     return any != 0;
 }
 
-// The delay each sample reads at, from its LFO phase and depth.
-template <Polynomial polynomial>
-inline void sweepLoop (const double* phases, const double* depths, int length, double centre,
+// The delay each sample reads at, from its LFO phase and depth. A span within one quadrant (the
+// common case) knows its quadrant, and with it the polynomial and the sign, beforehand.
+template <Polynomial polynomial, bool steady>
+inline void sweepLoop (const EngineKernels::SpanLfo& lfo, int quadrant, int length, double centre,
                        Sweep& sweep) noexcept
 {
     for (int k = 0; k < length; ++k)
     {
-        int quadrant;
-        const auto x = PhaseSine::reduce (phases[k], quadrant);
+        const auto phase = steady ? lfo.phase + k * lfo.step : lfo.phases[k];
         double sine;
 
         if constexpr (polynomial == Polynomial::sine)
-            sine = PhaseSine::withSign (quadrant, PhaseSine::sine (x));
+            sine = PhaseSine::withSign (quadrant, PhaseSine::sine (PhaseSine::reduceIn (phase, quadrant)));
         else if constexpr (polynomial == Polynomial::cosine)
-            sine = PhaseSine::withSign (quadrant, PhaseSine::cosine (x));
+            sine = PhaseSine::withSign (quadrant, PhaseSine::cosine (PhaseSine::reduceIn (phase, quadrant)));
         else
-            sine = PhaseSine::inQuadrant (quadrant, PhaseSine::sine (x), PhaseSine::cosine (x));
+        {
+            int itsQuadrant;
+            const auto x = PhaseSine::reduce (phase, itsQuadrant);
+            sine = PhaseSine::inQuadrant (itsQuadrant, PhaseSine::sine (x), PhaseSine::cosine (x));
+        }
 
-        const auto swept = sine * depths[k] + centre;
+        const auto swept = sine * (steady ? lfo.depth : lfo.depths[k]) + centre;
         const auto delay = swept > 1.0 ? swept : 1.0;
         sweep.whole[k] = (int32_t) delay;
         sweep.fraction[k] = delay - sweep.whole[k];
     }
 }
 
-inline void sweepAnyPolynomial (Polynomial polynomial, const double* phases, const double* depths, int length,
-                                double centre, Sweep& sweep) noexcept
+template <bool steady>
+inline void sweepAnyPolynomial (Polynomial polynomial, const EngineKernels::SpanLfo& lfo, int quadrant,
+                                int length, double centre, Sweep& sweep) noexcept
 {
     switch (polynomial)
     {
         case Polynomial::sine:
-            return sweepLoop<Polynomial::sine> (phases, depths, length, centre, sweep);
+            return sweepLoop<Polynomial::sine, steady> (lfo, quadrant, length, centre, sweep);
         case Polynomial::cosine:
-            return sweepLoop<Polynomial::cosine> (phases, depths, length, centre, sweep);
+            return sweepLoop<Polynomial::cosine, steady> (lfo, quadrant, length, centre, sweep);
         case Polynomial::both:
-            return sweepLoop<Polynomial::both> (phases, depths, length, centre, sweep);
+            return sweepLoop<Polynomial::both, steady> (lfo, quadrant, length, centre, sweep);
     }
 }
+
+inline void sweepSpan (Polynomial polynomial, const EngineKernels::SpanLfo& lfo, int quadrant, int length,
+                       double centre, Sweep& sweep) noexcept
+{
+    if (lfo.phases == nullptr)
+        sweepAnyPolynomial<true> (polynomial, lfo, quadrant, length, centre, sweep);
+    else
+        sweepAnyPolynomial<false> (polynomial, lfo, quadrant, length, centre, sweep);
+}
+
+// A group's part of the sweep, worked out once for every channel that shares it. The sweep moves
+// the tap by far less than a sample over a group, so frame k reads slot (start + k), give or take
+// one: four contiguous loads then hold every tap and the slot before it.
+struct GroupSweep
+{
+    Ints wholes, shifts;
+    Doubles fractions;
+    bool nearby; // every frame's whole delay within one of the first frame's
+
+    GroupSweep (const Sweep& sweep, int at) noexcept
+    {
+        load (wholes, sweep.whole + at);
+        load (fractions, sweep.fraction + at);
+        shifts = wholes - wholes[0];
+        nearby = ! anyLane ((shifts < -1) | (shifts > 1));
+    }
+};
 
 // One voice's delay line and low-pass, copied out of the voice for the length of a loop.
 struct WetChannel
@@ -144,15 +177,9 @@ struct WetChannel
         return tapValue + (tone - tapValue) * pole;
     }
 
-    void darken (double tapValue) noexcept { toneState = lowPass (toneState, tapValue, tonePole); }
-
     // A non-finite sample would otherwise stay in the low-pass for ever; once it has left the
     // delay line the chorus must sound again.
-    void recover() noexcept
-    {
-        if (! std::isfinite (toneState))
-            toneState = 0.0;
-    }
+    static double recovered (double tone) noexcept { return std::isfinite (tone) ? tone : 0.0; }
 
     static float mixed (float input, double tone, double mixValue) noexcept
     {
@@ -164,14 +191,12 @@ struct WetChannel
     float process (float input, int32_t whole, double fraction, double mixValue) noexcept
     {
         record (input);
-        darken (tap (writeIndex, whole, fraction));
-        recover();
+        toneState = recovered (lowPass (toneState, tap (writeIndex, whole, fraction), tonePole));
         return mixed (input, toneState, mixValue);
     }
 
-    // A group of wet samples, each stage across the whole group in vector lanes: record every
-    // input, read every tap, then the low-pass (the only sequential part) and the mix.
-    // `start` is the write index before the group's first frame.
+    // A group of wet samples, each stage across the group in vector lanes; `start` is the write
+    // index before its first frame.
     void recordGroup (int32_t start, const float* samples) const noexcept
     {
         if (start + groupSize <= mask + 1)
@@ -184,84 +209,53 @@ struct WetChannel
             buffer[(start + k) & mask] = samples[k];
     }
 
-    void readGroupTaps (int32_t start, const int32_t* whole, const double* fraction,
-                        Doubles& taps) const noexcept
+    void readGroupTaps (int32_t start, const GroupSweep& sweep, Doubles& taps) const noexcept
     {
-        Ints wholes;
-        load (wholes, whole);
         Floats a, b;
 
-        if (! readNearbyTaps (start, wholes, a, b))
+        // The loads start two slots behind the first frame's tap and span 11 slots.
+        const auto first = (start - 1 - sweep.wholes[0]) & mask;
+        if (sweep.nearby && first + groupSize + 3 <= mask + 1)
+        {
+            const auto* here = buffer + first + 2;
+            Floats ahead, atStart, behind, further;
+            load (ahead, here + 1);
+            load (atStart, here);
+            load (behind, here - 1);
+            load (further, here - 2);
+
+            // A whole delay one longer than the first frame's reads one slot further back.
+            a = sweep.shifts == 0 ? atStart : (sweep.shifts > 0 ? behind : ahead);
+            b = sweep.shifts == 0 ? behind : (sweep.shifts > 0 ? further : atStart);
+        }
+        else
         {
             // Each tap reads behind the write index as it stands after its own frame.
             for (int k = 0; k < groupSize; ++k)
             {
-                const auto slot = start + (k + 1) - wholes[k];
+                const auto slot = start + (k + 1) - sweep.wholes[k];
                 a[k] = buffer[slot & mask];
                 b[k] = buffer[(slot - 1) & mask];
             }
         }
 
-        Doubles wideA, wideDifference, fractions;
+        Doubles wideA, wideDifference;
         widen (wideA, a);
         widen (wideDifference, b - a);
-        load (fractions, fraction);
-        narrow (a, wideA + wideDifference * fractions);
+        narrow (a, wideA + wideDifference * sweep.fractions);
         widen (taps, a);
     }
 
-    // The sweep moves the tap by far less than a sample over a group, so frame k reads slot
-    // start + k, give or take one: four contiguous loads hold every tap and the slot before it.
-    // False (read them one by one) when that is not so or the loads would wrap round the line.
-    bool readNearbyTaps (int32_t start, const Ints& wholes, Floats& a, Floats& b) const noexcept
-    {
-        const Ints shifts = wholes - wholes[0];
-        const auto first = (start + 1 - wholes[0] - 2) & mask;
-
-        if (first + groupSize + 3 > mask + 1 || anyLane ((shifts < -1) | (shifts > 1)))
-            return false;
-
-        const auto* here = buffer + first + 2;
-        Floats ahead, atStart, behind, further;
-        load (ahead, here + 1);
-        load (atStart, here);
-        load (behind, here - 1);
-        load (further, here - 2);
-
-        // A whole delay one longer than the first frame's reads one slot further back.
-        a = shifts == 0 ? atStart : (shifts > 0 ? behind : ahead);
-        b = shifts == 0 ? behind : (shifts > 0 ? further : atStart);
-        return true;
-    }
-
-    void darkenGroup (const Doubles& taps, Doubles& tones) noexcept
-    {
-        auto tone = toneState;
-        for (int k = 0; k < groupSize; ++k)
-        {
-            tone = lowPass (tone, taps[k], tonePole);
-            tones[k] = tone;
-        }
-        toneState = tone;
-    }
-
     // A non-finite value, once in the low-pass, stays non-finite; so a group that ends finite met
-    // none, and only a group that ends otherwise is run again with the per-sample recovery.
-    void finishGroup (double toneBefore, const Doubles& taps, Doubles& tones) noexcept
-    {
-        if (! std::isfinite (toneState))
-            recoverGroup (toneBefore, taps, tones);
-    }
-
-    // Out of line, so that the rare case takes no registers from the low-pass chain.
+    // none, and only a group that ends otherwise is run again with the per-sample recovery. Out of
+    // line, so that the rare case takes no registers from the low-pass chain.
     [[gnu::noinline, gnu::cold]] void recoverGroup (double toneBefore, const Doubles& taps,
                                                     Doubles& tones) noexcept
     {
         toneState = toneBefore;
         for (int k = 0; k < groupSize; ++k)
         {
-            darken (taps[k]);
-            recover();
+            toneState = recovered (lowPass (toneState, taps[k], tonePole));
             tones[k] = toneState;
         }
     }
@@ -296,10 +290,20 @@ inline void renderVoiceLoops (ChorusVoice& voice, const Sweep& sweep, const doub
     {
         Doubles taps, tones;
         channel.recordGroup (channel.writeIndex, samples + k);
-        channel.readGroupTaps (channel.writeIndex, sweep.whole + k, sweep.fraction + k, taps);
+        channel.readGroupTaps (channel.writeIndex, GroupSweep (sweep, k), taps);
+
         const auto toneBefore = channel.toneState;
-        channel.darkenGroup (taps, tones);
-        channel.finishGroup (toneBefore, taps, tones);
+        auto tone = toneBefore;
+        for (int i = 0; i < groupSize; ++i)
+        {
+            tone = WetChannel::lowPass (tone, taps[i], channel.tonePole);
+            tones[i] = tone;
+        }
+        channel.toneState = tone;
+
+        if (! std::isfinite (tone))
+            channel.recoverGroup (toneBefore, taps, tones);
+
         WetChannel::mixGroup (samples + k, tones, mixes + k);
         channel.writeIndex = (channel.writeIndex + groupSize) & channel.mask;
     }
@@ -316,45 +320,38 @@ inline void renderVoiceLoops (ChorusVoice& voice, const Sweep& sweep, const doub
     channel.storeInto (voice);
 }
 
-inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Sweep& firstSweep,
-                             const Sweep& secondSweep, const double* mixes, float* left, float* right,
-                             int length) noexcept
+inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Sweep& sweep, const double* mixes,
+                             float* left, float* right, int length) noexcept
 {
     WetChannel l (first), r (second);
-    int k = 0;
+    const auto groups = length / groupSize;
 
     // Each group's taps are read one group ahead of its low-pass, so that they are ready by the
-    // time the chain before them ends.
-    const auto groups = length / groupSize;
+    // time the chain before them ends, and the CPU works on both at once.
     Doubles leftTaps[2], rightTaps[2];
-
     const auto readAhead = [&] (int group)
     {
         const auto at = group * groupSize;
-        const auto start = (l.writeIndex + at) & l.mask;
-        const auto startRight = (r.writeIndex + at) & r.mask;
-        l.recordGroup (start, left + at);
-        r.recordGroup (startRight, right + at);
-        l.readGroupTaps (start, firstSweep.whole + at, firstSweep.fraction + at, leftTaps[group & 1]);
-        r.readGroupTaps (startRight, secondSweep.whole + at, secondSweep.fraction + at, rightTaps[group & 1]);
+        const auto leftStart = (l.writeIndex + at) & l.mask;
+        const auto rightStart = (r.writeIndex + at) & r.mask;
+        const GroupSweep groupSweep (sweep, at);
+        l.recordGroup (leftStart, left + at);
+        r.recordGroup (rightStart, right + at);
+        l.readGroupTaps (leftStart, groupSweep, leftTaps[group & 1]);
+        r.readGroupTaps (rightStart, groupSweep, rightTaps[group & 1]);
     };
 
     if (groups > 0)
         readAhead (0);
 
-    for (int group = 0; group < groups; ++group, k += groupSize)
+    for (int group = 0; group < groups; ++group)
     {
-        if (group + 1 < groups)
-            readAhead (group + 1);
-
-        // The two channels' low-pass chains side by side, so that each fills the other's wait.
+        // Both channels' low-pass chains in the two lanes of a pair: the same operations on each.
         const auto& lt = leftTaps[group & 1];
         const auto& rt = rightTaps[group & 1];
+        const Pair before = { l.toneState, r.toneState }, pole = { l.tonePole, r.tonePole };
         Doubles leftTones, rightTones;
-        const auto leftBefore = l.toneState, rightBefore = r.toneState;
-        using Pair [[gnu::vector_size (16)]] = double;
-        Pair tone = { leftBefore, rightBefore };
-        const Pair pole = { l.tonePole, r.tonePole };
+        auto tone = before;
         for (int i = 0; i < groupSize; ++i)
         {
             const Pair tap = { lt[i], rt[i] };
@@ -365,19 +362,29 @@ inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Swee
         l.toneState = tone[0];
         r.toneState = tone[1];
 
-        l.finishGroup (leftBefore, lt, leftTones);
-        r.finishGroup (rightBefore, rt, rightTones);
-        WetChannel::mixGroup (left + k, leftTones, mixes + k);
-        WetChannel::mixGroup (right + k, rightTones, mixes + k);
+        // Placed after the chain, so that the CPU takes the chain in first and fills its waits
+        // with the next group's reads.
+        if (group + 1 < groups)
+            readAhead (group + 1);
+
+        if (! std::isfinite (tone[0]))
+            l.recoverGroup (before[0], lt, leftTones);
+        if (! std::isfinite (tone[1]))
+            r.recoverGroup (before[1], rt, rightTones);
+
+        const auto at = group * groupSize;
+        WetChannel::mixGroup (left + at, leftTones, mixes + at);
+        WetChannel::mixGroup (right + at, rightTones, mixes + at);
     }
 
+    auto k = groups * groupSize;
     l.writeIndex = (l.writeIndex + k) & l.mask;
     r.writeIndex = (r.writeIndex + k) & r.mask;
 
     for (; k < length; ++k)
     {
-        left[k] = l.process (left[k], firstSweep.whole[k], firstSweep.fraction[k], mixes[k]);
-        right[k] = r.process (right[k], secondSweep.whole[k], secondSweep.fraction[k], mixes[k]);
+        left[k] = l.process (left[k], sweep.whole[k], sweep.fraction[k], mixes[k]);
+        right[k] = r.process (right[k], sweep.whole[k], sweep.fraction[k], mixes[k]);
     }
 
     l.storeInto (first);
@@ -385,10 +392,10 @@ inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Swee
 }
 
 // The baseline builds: every CPU of the architecture runs them.
-void sweepBaseline (Polynomial polynomial, const double* phases, const double* depths, int length,
+void sweepBaseline (Polynomial polynomial, const EngineKernels::SpanLfo& lfo, int quadrant, int length,
                     double centre, Sweep& sweep) noexcept
 {
-    sweepAnyPolynomial (polynomial, phases, depths, length, centre, sweep);
+    sweepSpan (polynomial, lfo, quadrant, length, centre, sweep);
 }
 
 void renderVoiceBaseline (ChorusVoice& voice, const Sweep& sweep, const double* mixes, const bool* wet,
@@ -397,11 +404,10 @@ void renderVoiceBaseline (ChorusVoice& voice, const Sweep& sweep, const double* 
     renderVoiceLoops (voice, sweep, mixes, wet, samples, length);
 }
 
-void renderPairBaseline (ChorusVoice& first, ChorusVoice& second, const Sweep& firstSweep,
-                         const Sweep& secondSweep, const double* mixes, float* left, float* right,
-                         int length) noexcept
+void renderPairBaseline (ChorusVoice& first, ChorusVoice& second, const Sweep& sweep, const double* mixes,
+                         float* left, float* right, int length) noexcept
 {
-    renderPairLoops (first, second, firstSweep, secondSweep, mixes, left, right, length);
+    renderPairLoops (first, second, sweep, mixes, left, right, length);
 }
 } // namespace
 
@@ -410,30 +416,30 @@ EngineKernels EngineKernels::baseline() noexcept
     return { sweepBaseline, renderVoiceBaseline, renderPairBaseline };
 }
 
-#if QUENBY_KERNELS_AVX2
+#if QUENBY_KERNELS_X86_WIDER
 namespace
 {
-// The same loops compiled again for AVX2, everything they call inlined into them: wider lanes, the
+// The same loops compiled again for wider vectors, everything they call inlined into them: the
 // same operations in the same order, so the same bits. Fused multiply-adds stay off.
-__attribute__ ((target ("avx2"), flatten)) void sweepAvx2 (Polynomial polynomial, const double* phases,
-                                                           const double* depths, int length, double centre,
-                                                           Sweep& sweep) noexcept
+[[gnu::target ("avx2"), gnu::flatten]] void sweepAvx2 (Polynomial polynomial,
+                                                       const EngineKernels::SpanLfo& lfo, int quadrant,
+                                                       int length, double centre, Sweep& sweep) noexcept
 {
-    sweepAnyPolynomial (polynomial, phases, depths, length, centre, sweep);
+    sweepSpan (polynomial, lfo, quadrant, length, centre, sweep);
 }
 
-__attribute__ ((target ("avx2"), flatten)) void renderVoiceAvx2 (ChorusVoice& voice, const Sweep& sweep,
-                                                                 const double* mixes, const bool* wet,
-                                                                 float* samples, int length) noexcept
+[[gnu::target ("avx2"), gnu::flatten]] void renderVoiceAvx2 (ChorusVoice& voice, const Sweep& sweep,
+                                                             const double* mixes, const bool* wet,
+                                                             float* samples, int length) noexcept
 {
     renderVoiceLoops (voice, sweep, mixes, wet, samples, length);
 }
 
-__attribute__ ((target ("avx2"), flatten)) void
-renderPairAvx2 (ChorusVoice& first, ChorusVoice& second, const Sweep& firstSweep, const Sweep& secondSweep,
-                const double* mixes, float* left, float* right, int length) noexcept
+[[gnu::target ("avx2"), gnu::flatten]] void renderPairAvx2 (ChorusVoice& first, ChorusVoice& second,
+                                                            const Sweep& sweep, const double* mixes,
+                                                            float* left, float* right, int length) noexcept
 {
-    renderPairLoops (first, second, firstSweep, secondSweep, mixes, left, right, length);
+    renderPairLoops (first, second, sweep, mixes, left, right, length);
 }
 } // namespace
 

@@ -15,18 +15,26 @@ struct PhaseSine
     /** Reduces a phase to its quadrant and the remaining angle x in [-pi/4, pi/4]. */
     static double reduce (double phase, int& quadrant) noexcept
     {
-        constexpr double twoPi = 6.283185307179586;
         constexpr double twoOverPi = 0.63661977236758134308;
+        quadrant = (int) (angle (phase) * twoOverPi + 0.5);
+        return reduceIn (phase, quadrant);
+    }
+
+    /** The same reduction for a phase whose quadrant is known already (as it is for a stretch of
+        the LFO that stays in one quadrant). */
+    static double reduceIn (double phase, int quadrant) noexcept
+    {
         // pi/2 in three parts; k times either of the first two is exact for the quadrants 0 to 4.
         constexpr double halfPi1 = 1.57079632673412561417e+00;
         constexpr double halfPi2 = 6.07710050630396597660e-11;
         constexpr double halfPi3 = 2.02226624879595063154e-21;
 
-        const double y = twoPi * phase;
-        quadrant = (int) (y * twoOverPi + 0.5);
+        const double y = angle (phase);
         const double k = quadrant;
         return ((y - k * halfPi1) - k * halfPi2) - k * halfPi3;
     }
+
+    static double angle (double phase) noexcept { return 6.283185307179586 * phase; }
 
     /** Minimax polynomial for sin x on [-pi/4, pi/4]. */
     static double sine (double x) noexcept
