@@ -61,3 +61,14 @@ if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 quenby_library_properties (quenby_juce)
+
+# Most of the time it takes to compile a file of ours goes on reading the framework's headers;
+# with this a target reads them once, into a precompiled header. `extra` adds headers (the tests
+# add GoogleTest's).
+function (quenby_precompile_framework target)
+    target_precompile_headers (${target} PRIVATE
+        <juce_audio_formats/juce_audio_formats.h>
+        <juce_audio_processors/juce_audio_processors.h>
+        <juce_gui_basics/juce_gui_basics.h>
+        ${ARGN})
+endfunction()

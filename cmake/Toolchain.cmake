@@ -22,18 +22,21 @@ endif()
 if (QUENBY_SANITIZE STREQUAL "address")
     add_compile_options (-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options (-fsanitize=address,undefined)
+
+    # Built with clang, the same build carries the libFuzzer targets (tests/fuzz): everything is
+    # instrumented for the fuzzer too, which the test programs simply ignore. Two checks stay
+    # recoverable so that scripts/sanitizers/ubsan.supp can pass the framework's own faults; any
+    # other report still stops the program (UBSAN_OPTIONS=halt_on_error=1).
+    if (CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_compile_options (-fsanitize=fuzzer-no-link -fsanitize-recover=signed-integer-overflow,enum)
+        set (QUENBY_FUZZ_TARGETS ON)
+    endif()
 elseif (QUENBY_SANITIZE STREQUAL "thread")
     add_compile_options (-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options (-fsanitize=thread)
-elseif (QUENBY_SANITIZE STREQUAL "fuzzer")
-    # clang only: everything instrumented for libFuzzer; the fuzz targets link its driver (tests/fuzz).
-    # Two checks stay recoverable so that scripts/sanitizers/ubsan.supp can pass JUCE's own faults.
-    add_compile_options (-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                         -fno-sanitize-recover=undefined -fsanitize-recover=signed-integer-overflow,enum
-                         -gline-tables-only)
-    add_link_options (-fsanitize=address,undefined)
 elseif (NOT QUENBY_SANITIZE STREQUAL "")
-    message (FATAL_ERROR "QUENBY_SANITIZE must be empty, 'address', 'thread' or 'fuzzer'")
+    message (FATAL_ERROR "QUENBY_SANITIZE must be empty, 'address' (with undefined; clang adds the fuzz targets) "
+                         "or 'thread'")
 endif()
 
 # Our libraries end up inside the plug-in's shared objects, which export only their entry points.

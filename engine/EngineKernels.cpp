@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // GCC and Clang compile a function again for wider vectors and ask the CPU at run time whether it
 // runs them; a portable build (or another compiler) keeps to the baseline.
@@ -19,6 +20,26 @@ using Polynomial = EngineKernels::Polynomial;
 using Sweep = EngineKernels::Sweep;
 
 constexpr double outputGain = 0.7296; // dry and wet each at about -2.74 dB
+
+// The plug-in runs with denormals flushed: a denormal operand reads as zero and a denormal result
+// becomes a zero of its sign. WebAssembly has no such mode, so there the engine flushes them
+// itself wherever its arithmetic can meet or make one (its input, the taps, the low-pass decaying
+// on silence, the output), giving the plug-in's bits, and takes every sample one at a time.
+// Elsewhere this compiles to nothing.
+#if defined(__wasm__)
+constexpr bool flushesDenormalsItself = true;
+#else
+constexpr bool flushesDenormalsItself = false;
+#endif
+
+template <typename Value>
+inline Value flushDenormal (Value x) noexcept
+{
+    if constexpr (flushesDenormalsItself)
+        return std::abs (x) < std::numeric_limits<Value>::min() ? std::copysign (Value (0), x) : x;
+    else
+        return x;
+}
 
 // Frames whose inputs are recorded before any of their taps is read, so that the recording, the
 // taps and the mix each run across the frames in vector lanes. A tap reaches at most 0.01 s back
@@ -163,14 +184,6 @@ struct WetChannel
         writeIndex = (writeIndex + 1) & mask;
     }
 
-    // The tap behind the advanced write index: the delay line read at `whole` + `fraction`.
-    double tap (int32_t advancedWrite, int32_t whole, double fraction) const noexcept
-    {
-        const auto a = buffer[(advancedWrite - whole) & mask];
-        const auto b = buffer[(advancedWrite - whole - 1) & mask];
-        return (float) (a + (double) (b - a) * fraction);
-    }
-
     // The low-pass on the tap: the one step that depends on the step before.
     static double lowPass (double tone, double tapValue, double pole) noexcept
     {
@@ -181,18 +194,20 @@ struct WetChannel
     // delay line the chorus must sound again.
     static double recovered (double tone) noexcept { return std::isfinite (tone) ? tone : 0.0; }
 
-    static float mixed (float input, double tone, double mixValue) noexcept
-    {
-        const double x = input;
-        return (float) (x + mixValue * (x * outputGain + tone * outputGain - x));
-    }
-
-    // One wet sample on its own: record the input, read the swept tap, darken it, mix.
+    // One wet sample on its own: record the input, read the swept tap, darken it, mix. The same
+    // arithmetic as the groups', with the flushes a build without a flushing mode needs.
     float process (float input, int32_t whole, double fraction, double mixValue) noexcept
     {
         record (input);
-        toneState = recovered (lowPass (toneState, tap (writeIndex, whole, fraction), tonePole));
-        return mixed (input, toneState, mixValue);
+
+        const auto a = flushDenormal (buffer[(writeIndex - whole) & mask]);
+        const auto b = flushDenormal (buffer[(writeIndex - whole - 1) & mask]);
+        const auto tapValue = flushDenormal ((float) (a + (double) flushDenormal (b - a) * fraction));
+        toneState = recovered (tapValue + flushDenormal ((toneState - tapValue) * tonePole));
+
+        const double x = flushDenormal (input);
+        const auto wet = flushDenormal (toneState * outputGain);
+        return flushDenormal ((float) (x + flushDenormal (mixValue * (x * outputGain + wet - x))));
     }
 
     // A group of wet samples, each stage across the group in vector lanes; `start` is the write
@@ -286,7 +301,7 @@ inline void renderVoiceLoops (ChorusVoice& voice, const Sweep& sweep, const doub
     WetChannel channel (voice);
     int k = 0;
 
-    for (; k + groupSize <= length && allWet (wet + k); k += groupSize)
+    for (; ! flushesDenormalsItself && k + groupSize <= length && allWet (wet + k); k += groupSize)
     {
         Doubles taps, tones;
         channel.recordGroup (channel.writeIndex, samples + k);
@@ -324,7 +339,7 @@ inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Swee
                              float* left, float* right, int length) noexcept
 {
     WetChannel l (first), r (second);
-    const auto groups = length / groupSize;
+    const auto groups = flushesDenormalsItself ? 0 : length / groupSize;
 
     // Each group's taps are read one group ahead of its low-pass, so that they are ready by the
     // time the chain before them ends, and the CPU works on both at once.

@@ -1,26 +1,24 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz with clang (one JUCE build, instrumented, shared by
-# all targets) and runs each from its committed seed corpus for a bounded time.
+# Builds the libFuzzer targets of tests/fuzz in the clang sanitizer build (the asan preset, which
+# scripts/sanitizer-tests.sh also uses) and runs each from its committed seed corpus for a bounded
+# time.
 #
 #   scripts/fuzz.sh                 every target for FUZZ_SECONDS (default 45) seconds
 #   FUZZ_SECONDS=1800 scripts/fuzz.sh state
 #
-# New inputs the fuzzer finds go to build-fuzz/corpus/<target>, never into the committed seeds;
-# an input that breaks a target is kept as build-fuzz/findings/<target>-crash-... and fails the run.
+# New inputs the fuzzer finds go to build-asan/corpus/<target>, never into the committed seeds;
+# an input that breaks a target is kept as build-asan/findings/<target>-crash-... and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-45}"
-build="${FUZZ_BUILD_DIR:-build-fuzz}"
+build=build-asan
 targets=("$@")
 if ((${#targets[@]} == 0)); then
     targets=(state manifest resource_name render_input)
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUENBY_SANITIZE=fuzzer -DQUENBY_FORMATS_ONLY_STANDALONE=ON \
-    -DQUENBY_TEST_SUITES=fuzz >/dev/null
+cmake --preset asan >/dev/null
 cmake --build "$build" -j "$(($(nproc) < 6 ? $(nproc) : 6))" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

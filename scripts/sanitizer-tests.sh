@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The test suites again under the sanitizers, each in its own build:
-#   build-asan: every in-process suite under AddressSanitizer with UndefinedBehaviorSanitizer, leaks
-#               reported; any report fails its test.
+# The test suites again under the sanitizers, each in a build of its own (CMakePresets.json):
+#   build-asan: every in-process suite under AddressSanitizer with UndefinedBehaviorSanitizer (clang),
+#               leaks reported; any report fails its test. The same build carries the fuzz targets
+#               that scripts/fuzz.sh runs.
 #   build-tsan: the threaded tests (the art store cache, the processor driven from audio,
 #               automation, state and message threads at once, the editor's attachments)
 #               under ThreadSanitizer.
 # Only the Standalone format is built (the plug-in binaries and their hosts are not tested here),
-# at -O1 with line tables so reports point at source lines.
+# at -O1 with line tables so reports point at source lines, and only the programs the suites run.
 #
 #   scripts/sanitizer-tests.sh [address] [thread]     both when none is named
 set -euo pipefail
@@ -20,18 +21,15 @@ fi
 suppressions="$PWD/scripts/sanitizers"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$suppressions/ubsan.supp"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
 
 # Six compile jobs at most, as everywhere here; fewer on a smaller machine.
 jobs=$(($(nproc) < 6 ? $(nproc) : 6))
 
-configure() {
-    local build="$1" kind="$2"
-    shift 2
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1 -DNDEBUG" \
-        -DCMAKE_C_FLAGS_RELEASE="-O1 -g1 -DNDEBUG" -DQUENBY_SANITIZE="$kind" \
-        -DQUENBY_FORMATS_ONLY_STANDALONE=ON "$@" >/dev/null
+# The test programs of a configured build, and the programs they run.
+test_targets() {
+    ninja -C "$1" -t targets all | sed -n 's/^\(quenby_[a-z_]*_tests\|quenby-render\): phony$/\1/p'
 }
 
 for kind in "${kinds[@]}"; do
@@ -39,16 +37,14 @@ for kind in "${kinds[@]}"; do
         address)
             # The test programs list their tests by running at build time, so the options above
             # already hold there.
-            configure build-asan address
-            cmake --build build-asan -j "$jobs"
-            ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -LE "host|stress"
+            cmake --preset asan > /dev/null
+            mapfile -t targets < <(test_targets build-asan)
+            cmake --build build-asan -j "$jobs" --target "${targets[@]}"
+            ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -LE "host|stress|windows|layout|web"
             ;;
         thread)
-            configure build-tsan thread -DQUENBY_TEST_SUITES="kit;processor;pedal" -DQUENBY_BUILD_TOOLS=OFF
-            threaded=(quenby_kit_tests quenby_hardening_tests)
-            if grep -q quenby_editor_tests build-tsan/build.ninja; then
-                threaded+=(quenby_editor_tests)
-            fi
+            cmake --preset tsan > /dev/null
+            threaded=(quenby_kit_tests quenby_hardening_tests quenby_editor_tests)
             cmake --build build-tsan -j "$jobs" --target "${threaded[@]}"
             ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" \
                 -R 'ArtStoreCache|CacheFixture|Threaded|Attachment'

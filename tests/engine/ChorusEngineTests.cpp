@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -327,6 +328,36 @@ TEST (ChorusEngine, emptyBlocksChangeNothingAndChannelessBlocksStillTick)
     EXPECT_LT (TestAccess::mix (engine), 1.0);
     EXPECT_GT (TestAccess::rate (engine), 3.0);
     EXPECT_EQ (TestAccess::voice (engine, 0).writeIndex, 0);
+}
+
+TEST (ChorusEngine, resetSilencesTheLinesAndRestartsTheLfoButLeavesTheCrossfadeWhereItIs)
+{
+    ChorusEngine engine;
+    engine.prepare (48000.0);
+    engine.setTargetRate (8.0);
+    StereoSignal signal (700, 5);
+    float* channels[] = { signal.left.data(), signal.right.data() };
+    engine.process (channels, 2, 500, true);
+    engine.process (channels, 2, 200, false); // a fade out, 200 of its 480 steps done
+    const auto mixBefore = TestAccess::mix (engine);
+    ASSERT_GT (mixBefore, 0.0);
+    ASSERT_LT (mixBefore, 1.0);
+
+    engine.reset();
+
+    EXPECT_EQ (TestAccess::mix (engine), mixBefore);
+    EXPECT_EQ (TestAccess::rate (engine), 8.0); // at its target: no glide left
+    EXPECT_EQ (TestAccess::tickCounter (engine), 0);
+    for (int v = 0; v < 2; ++v)
+    {
+        const auto& voice = TestAccess::voice (engine, v);
+        EXPECT_EQ (voice.lfoPhase, 0.0);
+        EXPECT_EQ (voice.toneState, 0.0);
+        EXPECT_EQ (voice.writeIndex, 0);
+        EXPECT_EQ (voice.depth, voice.targetDepth);
+        EXPECT_TRUE (std::all_of (voice.delayBuffer.begin(), voice.delayBuffer.end(),
+                                  [] (float x) { return x == 0.0f; }));
+    }
 }
 
 TEST (ChorusEngine, outputIsFiniteAgainOnceNonFiniteInputHasLeftTheDelayLine)

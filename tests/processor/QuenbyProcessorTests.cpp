@@ -392,6 +392,48 @@ TEST (QuenbyProcessor, aStateRestoredAfterPrepareButBeforeAudioIsHeardAtOnce)
     EXPECT_LT (TestAccess::mix (TestAccess::engine (p)), 1.0);
 }
 
+TEST (QuenbyProcessor, aHostsResetForgetsWhatWasHeardAndPlaysOnAsFromAFreshPrepare)
+{
+    struct Case
+    {
+        float rate;
+        bool on;
+        int block;
+    };
+
+    for (const auto& c : { Case{ 7.5f, true, 512 }, Case{ 0.4f, true, 1 }, Case{ 2.0f, false, 64 } })
+    {
+        SCOPED_TRACE (juce::String (c.rate) + (c.on ? " on, blocks of " : " off, blocks of ") +
+                      juce::String (c.block));
+
+        // Playback up to a stop: the Rate still gliding towards the lever, the lines full of audio.
+        QuenbyProcessor p;
+        p.prepareToPlay (48000.0, c.block);
+        setParameter (p, "speed", c.rate);
+        setParameter (p, "on", c.on ? 1.0f : 0.0f);
+        auto before = noiseBuffer (2, 3000, 110);
+        processInBlocks (p, before, c.block);
+
+        {
+            AllocationCounter counter; // hosts call it from the audio thread too
+            p.reset();
+            EXPECT_EQ (counter.count(), 0u);
+        }
+
+        QuenbyProcessor fresh;
+        setParameter (fresh, "speed", c.rate);
+        setParameter (fresh, "on", c.on ? 1.0f : 0.0f);
+        fresh.prepareToPlay (48000.0, c.block);
+
+        auto afterReset = noiseBuffer (2, 6000, 120);
+        auto afterPrepare = afterReset;
+        processInBlocks (p, afterReset, c.block);
+        processInBlocks (fresh, afterPrepare, c.block);
+        EXPECT_TRUE (sameAudio (afterReset, afterPrepare, 0));
+        EXPECT_TRUE (sameAudio (afterReset, afterPrepare, 1));
+    }
+}
+
 TEST (QuenbyProcessor, blockCallbacksNeverAllocateAtAnyBlockSize)
 {
     QuenbyProcessor p;

@@ -6,6 +6,15 @@
 #include <execinfo.h>
 #include <link.h>
 
+// GCC says it builds with a sanitizer by a macro, clang by a feature test.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUENBY_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUENBY_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -178,7 +187,7 @@ void AllocationCounter::noteAllocation() noexcept
 
 // The framework's own containers allocate with malloc, not operator new, so the C allocator is
 // replaced too. Sanitizer builds bring their own allocator, which reports to a hook instead.
-#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+#if ! defined(QUENBY_SANITIZER_ALLOCATOR)
 extern "C"
 {
     void* __libc_malloc (std::size_t);

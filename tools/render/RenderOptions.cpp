@@ -74,8 +74,9 @@ bool parseTimedChange (const juce::String& text, RenderOptions::TimedChange& cha
 
     const auto time = text.upToFirstOccurrenceOf (":", false, false);
     const auto what = text.fromFirstOccurrenceOf (":", false, false);
-    const auto malformed =
-        "bad --at '" + text + "' (expected TIME:rate=R, TIME:on or TIME:off, " + "TIME in seconds)";
+    const auto malformed = "bad --at '" + text +
+                           "' (expected TIME:rate=R, TIME:on, TIME:off, TIME:bypass=on or " +
+                           "TIME:bypass=off, TIME in seconds)";
 
     if (! text.containsChar (':') || ! isPlainDecimal (time))
     {
@@ -89,6 +90,10 @@ bool parseTimedChange (const juce::String& text, RenderOptions::TimedChange& cha
         change.kind = Kind::switchOn;
     else if (what == "off")
         change.kind = Kind::switchOff;
+    else if (what == "bypass=on")
+        change.kind = Kind::bypassOn;
+    else if (what == "bypass=off")
+        change.kind = Kind::bypassOff;
     else if (what.startsWith ("rate="))
     {
         change.kind = Kind::rate;
@@ -220,13 +225,17 @@ juce::String RenderOptions::usage()
            "Options:\n"
            "  --rate R          Rate from 0 to 10 at the start (default 3)\n"
            "  --off             start switched off, passing the input through (default on)\n"
-           "  --bypass          process every block as a host's bypass does\n"
+           "  --bypass          start in the host's bypass: every block is processed as a\n"
+           "                    host's bypass does, until --at TIME:bypass=off\n"
            "  --block N         block size in samples, 1 to 65536 (default 512)\n"
            "  --bits B          output samples: float (32-bit float, the default), 16 or 24\n"
            "                    (integer PCM, rounded to the nearest step, no dither)\n"
            "  --at TIME:rate=R  glide to Rate R from TIME seconds on\n"
            "  --at TIME:on      switch on at TIME seconds (a 10 ms fade in)\n"
            "  --at TIME:off     switch off at TIME seconds (a 10 ms fade out)\n"
+           "  --at TIME:bypass=on  engage the host's bypass at TIME seconds (a 10 ms fade out)\n"
+           "  --at TIME:bypass=off release the host's bypass at TIME seconds (a 10 ms fade in\n"
+           "                    when on)\n"
            "                    --at may be repeated; each change takes effect exactly at the\n"
            "                    sample nearest to TIME, changes at the same time in order given\n"
            "  --quiet           no progress bar (one is drawn on a terminal for long renders)\n"

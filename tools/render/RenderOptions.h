@@ -23,7 +23,9 @@ struct RenderOptions
         {
             rate,
             switchOn,
-            switchOff
+            switchOff,
+            bypassOn,
+            bypassOff
         };
 
         double seconds = 0.0;
@@ -38,7 +40,7 @@ struct RenderOptions
     juce::File output;
     float rate = 3.0f;
     bool startOn = true;
-    bool bypass = false;
+    bool bypass = false; // at the start; --at changes may engage or release it later
     int blockSize = 512;
     OutputFormat format = OutputFormat::float32;
     std::vector<TimedChange> changes; // in command-line order

@@ -179,6 +179,7 @@ juce::Result Renderer::run()
     juce::MidiBuffer noMidi;
     const auto changes = schedule (options.changes, sampleRate, totalSamples);
     auto nextChange = changes.begin();
+    auto bypassed = options.bypass;
     ProgressBar progress (input.getFileName(), ! options.quiet);
 
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -199,11 +200,21 @@ juce::Result Renderer::run()
 
             for (; nextChange != changes.end() && nextChange->sample <= position; ++nextChange)
             {
-                if (nextChange->change.kind == TimedChange::Kind::rate)
-                    setParameter (*rateParameter, nextChange->change.rate);
-                else
-                    setParameter (*onParameter,
-                                  nextChange->change.kind == TimedChange::Kind::switchOn ? 1.0f : 0.0f);
+                switch (nextChange->change.kind)
+                {
+                    case TimedChange::Kind::rate:
+                        setParameter (*rateParameter, nextChange->change.rate);
+                        break;
+                    case TimedChange::Kind::switchOn:
+                    case TimedChange::Kind::switchOff:
+                        setParameter (*onParameter,
+                                      nextChange->change.kind == TimedChange::Kind::switchOn ? 1.0f : 0.0f);
+                        break;
+                    case TimedChange::Kind::bypassOn:
+                    case TimedChange::Kind::bypassOff:
+                        bypassed = nextChange->change.kind == TimedChange::Kind::bypassOn;
+                        break;
+                }
             }
 
             auto end = juce::jmin ((position / blockSize + 1) * blockSize, chunkStart + chunkLength);
@@ -214,7 +225,7 @@ juce::Result Renderer::run()
             const auto length = (int) (end - position);
             juce::AudioBuffer<float> block (chunk.getArrayOfWritePointers(), numChannels, offset, length);
 
-            if (options.bypass)
+            if (bypassed)
                 processor.processBlockBypassed (block, noMidi);
             else
                 processor.processBlock (block, noMidi);

@@ -8,7 +8,8 @@
 # needs (through sudo when not root), and builds the Windows libpng and libjpeg that JUCE needs and
 # Debian does not package for Windows from Debian's own source packages, once per version: they
 # are kept in ~/.cache/quenby-windows-deps. --for-tests also installs what the tests use (Wine,
-# Xvfb, xdotool, ImageMagick, icoutils) and prepares their Wine prefix, BUILD_DIR/wine-prefix.
+# Xvfb, xdotool, ImageMagick) and prepares their Wine prefix, BUILD_DIR/wine-prefix. The build is
+# the windows preset of CMakePresets.json.
 #
 # Exit status: 0 built; 77 the cross toolchain could not be installed (no Debian archive, no root);
 # anything else a failed build.
@@ -211,10 +212,8 @@ fi
 juce_dir=$(dirname "$(ls /usr/lib/*/cmake/JUCE-*/JUCEConfig.cmake | head -n 1)")
 say "configuring $build"
 mkdir -p "$build"
-cmake -S "$repo" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQUENBY_WINDOWS_DEPS="$deps" -DJUCE_DIR="$juce_dir" \
-    -DCMAKE_BUILD_TYPE=Release -DQUENBY_BUILD_TESTS=OFF -DQUENBY_BUILD_TOOLS=ON > "$build/configure.log" ||
-    { cat "$build/configure.log" >&2; exit 1; }
+(cd "$repo" && cmake --preset windows -B "$build" -DQUENBY_WINDOWS_DEPS="$deps" -DJUCE_DIR="$juce_dir") \
+    > "$build/configure.log" || { cat "$build/configure.log" >&2; exit 1; }
 
 say "building with $jobs jobs"
 # Paths inside the repository reach ccache relative to the build folder, so that a fresh clone

@@ -13,7 +13,7 @@ namespace kt
     dotted key ("layout.lever", "frames.lamp"); the last manifest that has the key wins, key by key,
     so a plug-in overrides one default without repeating its siblings. Copies share the parsed
     objects. */
-class ArtManifest
+class ArtManifest final
 {
 public:
     ArtManifest() = default;

@@ -10,7 +10,7 @@ namespace kt
 /** One named picture, embedded at up to three pixel densities (@1x, @2x, @3x). The encoded bytes
     stay where the embedding put them; each density is decoded the first time it is drawn and kept
     until the decoded images are released. */
-class ArtPiece
+class ArtPiece final
 {
 public:
     ArtPiece() = default;

@@ -12,7 +12,7 @@ namespace kt
 
 /** Everything loaded from one art source: its pieces by stem and its merged manifests. Built once;
     afterwards only the decoded images of the pieces fill in and empty out. */
-class ArtStore
+class ArtStore final
 {
 public:
     /** An empty store: every piece is null and every lookup falls back. */

@@ -13,7 +13,7 @@ namespace kt
 /** The process-wide home of every art store, one per art source. It lives exactly as long as some
     editor holds it: the first editor to open creates it, the last one to close frees every store,
     manifest and decoded image with it, and the next editor builds them again. */
-class ArtStoreCache
+class ArtStoreCache final
 {
 public:
     /** The live cache, or a new empty one when none is alive. */

@@ -10,7 +10,7 @@ namespace kt
 /** A text button drawn from the kit's "button" frame strip (off, on or held, and hover when the
     strip has a third frame). Its word is a frame of the "words" strip when one is chosen, else its
     text in glyph lettering. Without the button strip the look-and-feel draws it. */
-class ArtButton : public juce::TextButton
+class ArtButton final : public juce::TextButton
 {
 public:
     /** The name is also the button's text, accessible title and description. */

@@ -15,7 +15,7 @@ namespace kt
     to it: a click on a button sets the parameter to that button's index as one host gesture, and
     any change of the parameter, from the host too, turns the matching button on. A parameter the
     state lacks leaves the group empty; a continuous one leaves it empty but bound. */
-class ButtonGroup : public juce::Component
+class ButtonGroup final : public juce::Component
 {
 public:
     /** The name is the group's accessible title and description, and prefixes each button's. */

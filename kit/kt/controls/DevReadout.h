@@ -7,7 +7,7 @@ namespace kt
 
 /** A place reserved for a developer's text readout. It starts hidden, takes no clicks, is left out
     of accessibility and draws nothing, so a plug-in can keep one in its layout at no cost. */
-class DevReadout : public juce::Component
+class DevReadout final : public juce::Component
 {
 public:
     DevReadout();

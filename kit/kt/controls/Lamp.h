@@ -10,7 +10,7 @@ namespace kt
 /** A small status light: off (state 0) or one of three lit states (1, 2, anything else). Drawn
     from the "lamp" frame strip of the editor's art, or without it as a coloured disc that glows
     while lit. Display only: clicks fall through to whatever lies beneath. */
-class Lamp : public juce::Component
+class Lamp final : public juce::Component
 {
 public:
     /** The title is what a screen reader names the lamp; the description adds the state's word. */

@@ -12,7 +12,7 @@ namespace kt
 /** A horizontal bar meter for a value from 0 to 1, filling from the left or, when centred, from
     the middle towards the value, with up to four ticks marking places across it. Drawn over the
     "bezel" art when the plug-in has it, else over a plain dark box. */
-class Lane : public juce::Component
+class Lane final : public juce::Component
 {
 public:
     /** A tick across the lane. The label travels with the marker for its owner; it is not drawn. */

@@ -10,7 +10,7 @@ namespace kt
 /** A combo box whose face is a frame strip of the editor's art, one frame per item. In the
     cycling mode a left click steps to the next item instead of opening the menu, and a right
     click opens the menu. Without the strip it is drawn by the look-and-feel like any combo box. */
-class Selector : public juce::ComboBox
+class Selector final : public juce::ComboBox
 {
 public:
     /** The mode in which a left click selects the next item; any other mode is an ordinary box. */

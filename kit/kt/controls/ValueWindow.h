@@ -10,7 +10,7 @@ namespace kt
 /** A small readout: text in glyph lettering over the "bezel" art, or over a plain rounded box when
     the plug-in has no bezel (and no panel art of its own). A screen reader hears it as static text,
     "<title>: <spoken text>". */
-class ValueWindow : public juce::Component
+class ValueWindow final : public juce::Component
 {
 public:
     explicit ValueWindow (const juce::String& accessibleTitle);

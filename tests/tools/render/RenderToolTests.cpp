@@ -74,7 +74,8 @@ Audio readAudio (const juce::File& file)
     return audio;
 }
 
-/** A parameter change that the direct run makes before the block starting at `sample`. */
+/** A parameter change that the direct run makes before the block starting at `sample`; the
+    pseudo-parameter "bypass" engages (1) or releases (0) the host's bypass instead. */
 struct Change
 {
     juce::int64 sample;
@@ -116,7 +117,9 @@ juce::AudioBuffer<float> processDirectly (const Audio& input, int blockSize, flo
 
         for (const auto& change : changes)
         {
-            if (change.sample == start)
+            if (change.sample == start && juce::String (change.parameterId) == "bypass")
+                bypassed = change.value > 0.5f;
+            else if (change.sample == start)
                 setParameter (processor, change.parameterId, change.value);
             else if (change.sample > start && change.sample < end)
                 end = change.sample;
@@ -311,6 +314,7 @@ TEST_F (RenderTool, BadInvocationsFailWithOneLineAndLeaveTheOutputAsItWas)
         { "--at at a time that is no number", { "--at", "soon:off", "in.wav", "out.wav" } },
         { "--at with a rate out of range", { "--at", "0.01:rate=12", "in.wav", "out.wav" } },
         { "--at with an empty rate", { "--at", "0.01:rate=", "in.wav", "out.wav" } },
+        { "--at with a bypass neither on nor off", { "--at", "0.01:bypass=1", "in.wav", "out.wav" } },
         { "output folder does not exist", { "in.wav", "nowhere/out.wav" }, "nowhere/out.wav" },
         { "output is a folder", { "in.wav", "folder" }, "folder" },
         { "output grows past the file-size limit", { "long.wav", "out.wav" }, "out.wav", "ulimit -f 64;" },
@@ -460,6 +464,58 @@ TEST_F (RenderTool, TimedChangesTakeEffectExactlyAtTheirSample)
     EXPECT_FALSE (identical (rendered, input.samples, 7678, 7679));
     EXPECT_TRUE (identical (rendered, input.samples, 7679, 9600));
     EXPECT_FALSE (identical (rendered, input.samples, 9600, 9601));
+}
+
+TEST_F (RenderTool, TimedBypassEngagesAndReleasesExactlyAtItsSample)
+{
+    const auto input = makeInput ("in.wav", 2, 48000.0, 0.3);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> options;
+        bool startsBypassed;
+        std::vector<Change> changes;
+        int dryFrom, dryTo; // the output is the input exactly here
+    };
+
+    // Off the 512-sample grid. Engaged at sample 4800 (or from the start), the fade leaves the
+    // output equal to the input 479 samples later, as switching off does; released at 9600, the
+    // fade in acts on that very sample.
+    const Case cases[] = {
+        { "engaged, then released",
+          { "--at", "0.1:bypass=on", "--at", "0.2:bypass=off" },
+          false,
+          { { 4800, "bypass", 1.0f }, { 9600, "bypass", 0.0f } },
+          5279,
+          9600 },
+        { "bypassed from the start, then released",
+          { "--bypass", "--at", "0.2:bypass=off" },
+          true,
+          { { 9600, "bypass", 0.0f } },
+          479,
+          9600 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.what);
+        juce::StringArray arguments{ "--block", "512" };
+        for (auto* option : testCase.options)
+            arguments.add (option);
+        arguments.add (file ("in.wav").getFullPathName());
+        arguments.add (file ("out.wav").getFullPathName());
+
+        const auto outcome = run (arguments);
+        ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+
+        const auto rendered = readAudio (file ("out.wav")).samples;
+        EXPECT_TRUE (identical (
+            rendered, processDirectly (input, 512, 3.0f, true, testCase.startsBypassed, testCase.changes)));
+        EXPECT_FALSE (identical (rendered, input.samples, testCase.dryFrom - 1, testCase.dryFrom));
+        EXPECT_TRUE (identical (rendered, input.samples, testCase.dryFrom, testCase.dryTo));
+        EXPECT_FALSE (identical (rendered, input.samples, testCase.dryTo, testCase.dryTo + 1));
+    }
 }
 
 TEST_F (RenderTool, IntegerOutputIsTheFloatRenderRoundedToItsBitDepth)

@@ -1,0 +1,196 @@
+// The face's controls behave as the plug-in's editor: the lever's keys, its drag and hit shape,
+// its double-click, the Tab order, the footswitch and the lamp, a touch drag on a phone.
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { launchBrowser, openPage } from './support/browser.mjs';
+import { site } from './support/environment.mjs';
+import { drag, keysOnLever, leverDegrees, onLever, onScreen, press, rate } from './support/face-driver.mjs';
+import { serveSite } from './support/site-server.mjs';
+
+// Points of the upright lever's art (design pixels): on its stem, the stem's right outline there,
+// and the tip of the head.
+const stem = { x: 273.78, y: 131 };
+const stemRightEdge = 284;
+const head = { x: 320, y: 51 };
+
+describe('the face', () => {
+    let server, browser;
+
+    before(async () => {
+        server = await serveSite(site());
+        browser = await launchBrowser();
+    });
+
+    after(async () => {
+        await browser?.close();
+        await server?.close();
+    });
+
+    const fresh = () => openPage(browser, `${server.origin}/`);
+
+    test('keys on the lever step Rate as the editor does', async () => {
+        const { page, problems } = await fresh();
+        const steps = [
+            [[], '3.0'],
+            [['ArrowUp'], '3.1'],
+            [['ArrowRight'], '3.2'],
+            [['ArrowDown', 'ArrowLeft', 'ArrowLeft'], '2.9'],
+            [['PageUp'], '3.9'],
+            [['PageDown', 'PageDown'], '1.9'],
+            [['End'], '10.0'],
+            [['ArrowUp', 'PageUp'], '10.0'],
+            [['Home'], '0.0'],
+            [['ArrowDown', 'PageDown'], '0.0'],
+            [['PageUp', 'ArrowUp', 'ArrowUp', 'ArrowUp'], '1.3'],
+        ];
+
+        for (const [keys, expected] of steps) {
+            await keysOnLever(page, keys);
+            assert.equal((await rate(page)).text, expected, `after ${keys.join(', ')}`);
+        }
+
+        assert.equal(await page.$eval('#rate-value', (e) => e.textContent), '1.3');
+        assert.deepEqual(problems, []);
+        await page.close();
+    });
+
+    test('Tab goes lever, footswitch, badge; Space and Return work the footswitch and its lamp', async () => {
+        const { page, problems } = await fresh();
+        const focused = () => page.evaluate(() => document.activeElement?.id);
+        const lamp = () => page.evaluate(() => {
+            // The lamp's centre, lit orange or dark, on the canvas.
+            const canvas = document.getElementById('face');
+            const k = canvas.width / 560;
+            const [r, g, b] = canvas.getContext('2d').getImageData(Math.round(275 * k), Math.round(240 * k), 1, 1).data;
+            return { r, g, b };
+        });
+        const frame = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
+        await page.keyboard.press('Tab');
+        assert.equal(await focused(), 'lever');
+        await page.keyboard.press('Tab');
+        assert.equal(await focused(), 'footswitch');
+
+        await frame();
+        const lit = await lamp();
+        await page.keyboard.press('Space');
+        await frame();
+        assert.equal(await page.$eval('#footswitch', (e) => e.getAttribute('aria-pressed')), 'false');
+        assert.equal(await page.$eval('#on-state', (e) => e.textContent), 'Off');
+        const dark = await lamp();
+        assert.ok(lit.r > dark.r + 60, `the lamp goes dark (${JSON.stringify(lit)} then ${JSON.stringify(dark)})`);
+
+        await page.keyboard.press('Enter');
+        await frame();
+        assert.equal(await page.$eval('#footswitch', (e) => e.getAttribute('aria-pressed')), 'true');
+        assert.deepEqual(await lamp(), lit);
+
+        await page.keyboard.press('Tab');
+        assert.equal(await focused(), 'badge');
+        await page.keyboard.press('Enter');
+        assert.equal(await page.$eval('#about', (e) => e.open), true, 'the badge opens the about box');
+        assert.deepEqual(problems, []);
+        await page.close();
+    });
+
+    test('a click on the footswitch flips On once; pressing and sliding off changes nothing', async () => {
+        const { page, problems } = await fresh();
+        const centre = await onScreen(page, { x: 274, y: 436 });
+        await page.mouse.click(centre.x, centre.y);
+        assert.equal(await page.$eval('#footswitch', (e) => e.getAttribute('aria-pressed')), 'false');
+        assert.notEqual(await page.evaluate(() => document.activeElement?.id), 'footswitch', 'a click takes no focus');
+
+        await page.mouse.move(centre.x, centre.y);
+        await page.mouse.down();
+        await page.mouse.move(centre.x + 200, centre.y, { steps: 4 });
+        await page.mouse.up();
+        assert.equal(await page.$eval('#footswitch', (e) => e.getAttribute('aria-pressed')), 'false');
+        assert.deepEqual(problems, []);
+        await page.close();
+    });
+
+    test('a drag on the lever moves Rate by its length, right and up raising it', async () => {
+        const { page, problems } = await fresh();
+        const cases = [
+            // [from the default 3.0: dx, dy in CSS pixels, what it shows]
+            [39, 0, 4.56],
+            [0, -39, 6.12],
+            [-100, 0, 2.12],
+            [30, 30, 2.12], // right and down cancel
+            [1000, 0, 10],
+            [-2000, 500, 0],
+        ];
+
+        for (const [dx, dy, expected] of cases) {
+            const before = (await rate(page)).value;
+            await drag(page, onLever(stem, leverDegrees(before)), dx, dy);
+            const after = await rate(page);
+            assert.ok(Math.abs(after.value - expected) < 1e-5, `drag ${dx}, ${dy} from ${before}: ${after.value}`);
+        }
+
+        assert.deepEqual(problems, []);
+        await page.close();
+    });
+
+    test('only the lever\'s drawn shape, or 4 design pixels round it, takes the press', async () => {
+        const { page, problems } = await fresh();
+        const at = (rateValue, point) => onLever(point, leverDegrees(rateValue));
+        const tries = [
+            ['a transparent corner of the lever\'s area', { x: 135, y: 30 }, false],
+            ['3 design pixels right of the stem', { x: stemRightEdge + 3, y: stem.y }, true],
+            ['6 design pixels right of the stem', { x: stemRightEdge + 6, y: stem.y }, false],
+            ['the head', head, true],
+        ];
+
+        for (const [what, point, hits] of tries) {
+            const before = (await rate(page)).value;
+            await drag(page, at(before, point), 30, 0);
+            const after = (await rate(page)).value;
+            assert.equal(after !== before, hits, `${what}: ${before} then ${after}`);
+        }
+
+        // Turned to its end, the lever is where it is drawn, not where it stands upright.
+        await keysOnLever(page, ['End', 'PageDown']);
+        await drag(page, head, -30, 0); // the upright head's place
+        assert.equal((await rate(page)).text, '9.0');
+        await drag(page, at(9, head), -30, 0);
+        assert.equal((await rate(page)).text, '7.8');
+
+        await page.mouse.click(...Object.values(await onScreen(page, at(7.8, stem))), { clickCount: 2 });
+        assert.equal((await rate(page)).text, '3.0', 'a double-click returns Rate to 3.0');
+        assert.deepEqual(problems, []);
+        await page.close();
+    });
+
+    test('on a phone-sized screen the face fits and a touch drag moves the lever', async () => {
+        const page = await browser.newPage();
+        const problems = [];
+        page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
+        await page.emulate({
+            viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+            userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
+        });
+        await page.goto(`${server.origin}/`, { waitUntil: 'load' });
+        await page.waitForSelector('body[data-ready="true"]');
+
+        const layout = await page.evaluate(() => ({
+            width: document.documentElement.scrollWidth,
+            face: document.getElementById('pedal').getBoundingClientRect().width,
+            canvas: document.getElementById('face').width,
+        }));
+        assert.ok(layout.width <= 390, `no sideways scrolling (${layout.width})`);
+        assert.ok(layout.face > 300 && layout.face <= 390, `the face fills the width (${layout.face})`);
+        assert.equal(layout.canvas, Math.round(layout.face * 3), 'drawn at the device pixel ratio');
+
+        const start = await onScreen(page, onLever(stem, leverDegrees(3)));
+        await page.touchscreen.touchStart(start.x, start.y);
+        for (let i = 1; i <= 5; ++i)
+            await page.touchscreen.touchMove(start.x + 10 * i, start.y);
+        await page.touchscreen.touchEnd();
+        assert.equal((await rate(page)).text, '5.0', 'a 50-pixel touch drag adds 2.0');
+        assert.deepEqual(problems, []);
+        await page.close();
+    });
+});

@@ -1,0 +1,33 @@
+#include "WebChorus.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool WebChorus::prepare (double sampleRate, float rate, bool on)
+{
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || sampleRate > maxSampleRate)
+        return false;
+
+    // The plug-in's order: the target first, so that the prepare's own snap lands on it.
+    engine.setTargetRate ((double) rate);
+    engine.prepare (sampleRate);
+    engine.setRate ((double) rate);
+    engine.setMix (on ? 1.0 : 0.0);
+    prepared = true;
+    return true;
+}
+
+void WebChorus::process (int numChannels, int numSamples, float rate, bool on) noexcept
+{
+    if (! prepared)
+        return;
+
+    float* channels[] = { buffers[0].data(), buffers[1].data() };
+    engine.setTargetRate ((double) rate);
+    engine.process (channels, std::clamp (numChannels, 0, 2), std::clamp (numSamples, 0, maxBlockSize), on);
+}
+
+float* WebChorus::channel (int index) noexcept
+{
+    return buffers[(std::size_t) std::clamp (index, 0, 1)].data();
+}

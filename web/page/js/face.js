@@ -1,0 +1,408 @@
+// The pedal face on a canvas, drawn from the plug-in's art as its editor draws it, with the
+// editor's controls laid over their art: the lever (its hit shape, its drag, its keys), the
+// footswitch and lamp, and the maker's badge.
+//
+// The bristles stand still: the editor bends them in software, frame by frame, with a renderer of
+// its own; here they are drawn at rest and the lever's stem dips into them.
+
+import { defaultRate, formatRate, maximumRate, minimumRate, proportionToRate, rateToProportion } from './rate.js';
+
+// As the editor's lever: a drag of this many pixels, right plus up, sweeps the whole range.
+const pixelsForFullDrag = 250;
+
+// A press this close to the lever's drawn shape, in design pixels, still takes it; the art counts
+// as drawn where its alpha is above the threshold.
+const grabTolerance = 4;
+const alphaThreshold = 40;
+
+// A wheel notch moves the lever as far as it does in the plug-in's window: 0.15 of the range per
+// unit of wheel, a notch being 50/256 of a unit there, and at least one step of the Rate.
+const wheelProportionPerNotch = 0.15 * (50 / 256);
+
+// How far the stem reaches into the bristles before they take its place, in their scale unit.
+const stemTipDepth = 3.7;
+
+const radians = (degrees) => (degrees * Math.PI) / 180;
+
+export class PedalFace {
+    constructor({ root, art, state, onBadge }) {
+        this.root = root;
+        this.art = art;
+        this.state = state;
+        this.onBadge = onBadge;
+        this.canvas = root.querySelector('canvas');
+        this.lever = root.querySelector('#lever');
+        this.footswitch = root.querySelector('#footswitch');
+        this.badge = root.querySelector('#badge');
+        this.pieces = null;
+        this.piecesScale = 0;
+        this.footswitchDown = false;
+        this.badgeDown = false;
+        this.drag = null;
+        this.frame = 0;
+
+        const swing = art.layout.leverSwing ?? [0, 0, 0, 0];
+        [this.upright, this.from, this.to] = swing;
+        const [pivotX, pivotY] = art.layout.leverPivot;
+        this.pivot = { x: pivotX, y: pivotY };
+        const [, lipRadius, bristleSize] = art.layout.quenbyStalk ?? [0, 0, 0, 0];
+        this.stemRadius = lipRadius + stemTipDepth * bristleSize;
+
+        this.place(this.lever, art.rect('leverArea'));
+        this.place(this.footswitch, art.rect('footswitch'));
+        this.place(this.badge, art.rect('logo'));
+        this.wireLever();
+        this.wireFootswitch();
+        this.wireBadge();
+
+        state.listen(() => {
+            this.updateControls();
+            this.redraw();
+        });
+
+        new ResizeObserver(() => this.resize()).observe(root);
+        this.watchPixelRatio();
+    }
+
+    static async create(options) {
+        const face = new PedalFace(options);
+        face.leverShape = await face.leverAlpha();
+        face.resize();
+        return face;
+    }
+
+    // Design pixels as fractions of the face, so the controls follow it at any size.
+    place(element, rect) {
+        const { width, height } = this.art.design;
+        Object.assign(element.style, {
+            left: `${(100 * rect.x) / width}%`,
+            top: `${(100 * rect.y) / height}%`,
+            width: `${(100 * rect.width) / width}%`,
+            height: `${(100 * rect.height) / height}%`,
+        });
+    }
+
+    /** The lever's angle from upright for the current Rate, in degrees clockwise. */
+    leverDegrees() {
+        const proportion = rateToProportion(this.state.rate);
+        return (this.to - this.from) * proportion + this.from - this.upright;
+    }
+
+    /** Design pixels per CSS pixel is the face's width over the design's. */
+    designScale() {
+        return this.root.clientWidth / this.art.design.width;
+    }
+
+    toDesign(event) {
+        const bounds = this.root.getBoundingClientRect();
+        const scale = bounds.width / this.art.design.width;
+        return { x: (event.clientX - bounds.left) / scale, y: (event.clientY - bounds.top) / scale };
+    }
+
+    async leverAlpha() {
+        const image = await this.art.image('lever', 1);
+        const canvas = new OffscreenCanvas(image.naturalWidth, image.naturalHeight);
+        const context = canvas.getContext('2d', { willReadFrequently: true });
+        context.drawImage(image, 0, 0);
+        return context.getImageData(0, 0, canvas.width, canvas.height);
+    }
+
+    /** Whether a design point falls on the lever's drawn shape or within 4 design pixels of it. */
+    hitsLever(point) {
+        const shape = this.leverShape;
+        const rect = this.art.rect('lever');
+
+        if (!shape || !(rect.width > 0) || !(rect.height > 0))
+            return true;
+
+        // Turned back into the upright lever's frame about the pivot.
+        const qx = point.x - this.pivot.x;
+        const qy = point.y - this.pivot.y;
+        const phi = -radians(this.leverDegrees());
+        const u = qx * Math.cos(phi) - qy * Math.sin(phi) + this.pivot.x;
+        const v = qx * Math.sin(phi) + qy * Math.cos(phi) + this.pivot.y;
+
+        for (const dy of [-grabTolerance, 0, grabTolerance]) {
+            for (const dx of [-grabTolerance, 0, grabTolerance]) {
+                const column = Math.floor((shape.width * (u + dx - rect.x)) / rect.width);
+                const row = Math.floor((shape.height * (v + dy - rect.y)) / rect.height);
+
+                if (column >= 0 && column < shape.width && row >= 0 && row < shape.height &&
+                    shape.data[4 * (row * shape.width + column) + 3] > alphaThreshold)
+                    return true;
+            }
+        }
+
+        return false;
+    }
+
+    wireLever() {
+        const lever = this.lever;
+
+        lever.addEventListener('pointerdown', (event) => {
+            if (!this.hitsLever(this.toDesign(event))) {
+                event.preventDefault(); // the click is not the lever's: it keeps no focus either
+                return;
+            }
+
+            lever.setPointerCapture(event.pointerId);
+            this.drag = { id: event.pointerId, x: event.clientX, y: event.clientY, from: rateToProportion(this.state.rate) };
+            lever.focus({ preventScroll: true });
+            event.preventDefault();
+        });
+
+        lever.addEventListener('pointermove', (event) => {
+            if (this.drag && event.pointerId === this.drag.id) {
+                // Right and up raise the Rate, left and down lower it, from where the press began.
+                const moved = event.clientX - this.drag.x + (this.drag.y - event.clientY);
+                const proportion = Math.min(1, Math.max(0, this.drag.from + moved / pixelsForFullDrag));
+                this.state.setRate(proportionToRate(proportion));
+                return;
+            }
+
+            lever.style.cursor = this.hitsLever(this.toDesign(event)) ? 'ew-resize' : 'default';
+        });
+
+        const endDrag = (event) => {
+            if (this.drag && event.pointerId === this.drag.id)
+                this.drag = null;
+        };
+        lever.addEventListener('pointerup', endDrag);
+        lever.addEventListener('pointercancel', endDrag);
+
+        lever.addEventListener('dblclick', (event) => {
+            if (this.hitsLever(this.toDesign(event)))
+                this.state.setRate(defaultRate);
+        });
+
+        lever.addEventListener('wheel', (event) => {
+            if (!this.hitsLever(this.toDesign(event)))
+                return;
+
+            event.preventDefault();
+            const notches = event.deltaMode === WheelEvent.DOM_DELTA_PIXEL ? event.deltaY / 100 : event.deltaY / 3;
+            const delta = notches === 0 ? 0 : -notches * wheelProportionPerNotch;
+            const proportion = Math.min(1, Math.max(0, rateToProportion(this.state.rate) + delta));
+            const step = proportionToRate(proportion) - this.state.rate;
+
+            if (step !== 0)
+                this.state.setRate(this.state.rate + Math.sign(step) * Math.max(0.01, Math.abs(step)));
+        }, { passive: false });
+
+        lever.addEventListener('keydown', (event) => {
+            if (event.altKey || event.ctrlKey || event.metaKey)
+                return;
+
+            const rate = this.state.rate;
+            const target = {
+                ArrowRight: rate + 0.1,
+                ArrowUp: rate + 0.1,
+                ArrowLeft: rate - 0.1,
+                ArrowDown: rate - 0.1,
+                PageUp: rate + 1,
+                PageDown: rate - 1,
+                Home: minimumRate,
+                End: maximumRate,
+            }[event.key];
+
+            if (target === undefined)
+                return;
+
+            event.preventDefault();
+            this.state.setRate(Math.min(maximumRate, Math.max(minimumRate, target)));
+        });
+    }
+
+    wireFootswitch() {
+        const footswitch = this.footswitch;
+        const show = (down) => {
+            if (down !== this.footswitchDown) {
+                this.footswitchDown = down;
+                this.redraw();
+            }
+        };
+
+        // The pressed image shows while the pointer is held down over the footswitch.
+        footswitch.addEventListener('pointerdown', (event) => {
+            event.preventDefault(); // a click leaves the keyboard focus where it was
+            footswitch.setPointerCapture(event.pointerId);
+            this.pressing = event.pointerId;
+            show(true);
+        });
+        footswitch.addEventListener('pointermove', (event) => {
+            if (this.pressing === event.pointerId) {
+                const r = footswitch.getBoundingClientRect();
+                show(event.clientX >= r.left && event.clientX < r.right && event.clientY >= r.top && event.clientY < r.bottom);
+            }
+        });
+        footswitch.addEventListener('pointerup', (event) => {
+            if (this.pressing !== event.pointerId)
+                return;
+
+            this.pressing = undefined;
+            const released = this.footswitchDown;
+            show(false);
+
+            if (released)
+                this.state.setOn(!this.state.on);
+        });
+        footswitch.addEventListener('pointercancel', () => {
+            this.pressing = undefined;
+            show(false);
+        });
+
+        // Space and Return, from the keyboard; clicks by pointer were taken above.
+        footswitch.addEventListener('click', (event) => {
+            if (event.detail === 0)
+                this.state.setOn(!this.state.on);
+        });
+    }
+
+    wireBadge() {
+        const badge = this.badge;
+        badge.addEventListener('pointerdown', () => {
+            this.badgeDown = true;
+            this.redraw();
+        });
+        const release = () => {
+            this.badgeDown = false;
+            this.redraw();
+        };
+        badge.addEventListener('pointerup', release);
+        badge.addEventListener('pointerleave', release);
+        badge.addEventListener('click', () => this.onBadge?.());
+    }
+
+    updateControls() {
+        const { rate, on } = this.state;
+        this.lever.setAttribute('aria-valuenow', String(rate));
+        this.lever.setAttribute('aria-valuetext', formatRate(rate));
+        this.footswitch.setAttribute('aria-pressed', String(on));
+    }
+
+    watchPixelRatio() {
+        const query = matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
+        query.addEventListener('change', () => {
+            this.watchPixelRatio();
+            this.resize();
+        }, { once: true });
+    }
+
+    async resize() {
+        const width = this.root.clientWidth;
+
+        if (width <= 0)
+            return;
+
+        const ratio = window.devicePixelRatio || 1;
+        this.canvas.width = Math.round(width * ratio);
+        this.canvas.height = Math.round((width * ratio * this.art.design.height) / this.art.design.width);
+
+        // Device pixels per design pixel picks the images, as in the plug-in's window.
+        const displayScale = this.canvas.width / this.art.design.width;
+
+        if (displayScale !== this.piecesScale) {
+            this.piecesScale = displayScale;
+            const pieces = await this.art.piecesFor(displayScale);
+
+            if (this.piecesScale !== displayScale)
+                return; // a later resize took over
+
+            this.pieces = pieces;
+            this.bristles = this.restingBristles(pieces, displayScale);
+        }
+
+        this.redraw();
+    }
+
+    // The bristles at rest: their image darkened where it is clear and cut to the slot's shape.
+    restingBristles(pieces, displayScale) {
+        const rect = this.art.rect('quenbyBrush');
+        const layer = new OffscreenCanvas(Math.ceil(rect.width * displayScale), Math.ceil(rect.height * displayScale));
+        const context = layer.getContext('2d');
+        context.fillStyle = '#000';
+        context.fillRect(0, 0, layer.width, layer.height);
+        context.drawImage(pieces.quenbyBrush, 0, 0, layer.width, layer.height);
+        context.globalCompositeOperation = 'destination-in';
+        context.drawImage(pieces.quenbyBrushMask, 0, 0, layer.width, layer.height);
+        return layer;
+    }
+
+    /** Draws on the next frame, once however many changes come before it. */
+    redraw() {
+        if (this.frame === 0)
+            this.frame = requestAnimationFrame(() => {
+                this.frame = 0;
+                this.draw();
+            });
+    }
+
+    draw() {
+        const pieces = this.pieces;
+
+        if (!pieces)
+            return;
+
+        const context = this.canvas.getContext('2d');
+        const k = this.canvas.width / this.art.design.width;
+        const piece = (name, rectName = name) => {
+            const r = this.art.rect(rectName);
+            context.drawImage(pieces[name], r.x, r.y, r.width, r.height);
+        };
+
+        context.setTransform(k, 0, 0, k, 0, 0);
+        context.imageSmoothingEnabled = true;
+        context.imageSmoothingQuality = 'high';
+        context.clearRect(0, 0, this.art.design.width, this.art.design.height);
+        context.drawImage(pieces.panel, 0, 0, this.art.design.width, this.art.design.height);
+
+        if (this.state.on)
+            piece('lamp');
+
+        if (this.footswitchDown)
+            piece('footswitchDown');
+
+        const brush = this.art.rect('quenbyBrush');
+        context.drawImage(this.bristles, brush.x, brush.y, brush.width, brush.height);
+        this.drawLever(context, k);
+
+        const logo = this.art.rect('logo');
+        const inset = this.badgeDown ? 0.04 * logo.width : 0;
+        context.drawImage(pieces.logo, logo.x + inset, logo.y + inset, logo.width - 2 * inset, logo.height - 2 * inset);
+    }
+
+    // The lever turned about its pivot, inside the slot's mask, its stem cut where the bristles
+    // take its place; drawn into a layer over the clip rect so the mask can cut it.
+    drawLever(context, k) {
+        const clip = this.art.rect('leverClip');
+        const width = Math.ceil(clip.width * k);
+        const height = Math.ceil(clip.height * k);
+
+        if (!this.leverLayer || this.leverLayer.width !== width || this.leverLayer.height !== height)
+            this.leverLayer = new OffscreenCanvas(width, height);
+
+        const layer = this.leverLayer.getContext('2d');
+        layer.globalCompositeOperation = 'source-over';
+        layer.setTransform(1, 0, 0, 1, 0, 0);
+        layer.clearRect(0, 0, width, height);
+        layer.setTransform(width / clip.width, 0, 0, height / clip.height, -clip.x * (width / clip.width), -clip.y * (height / clip.height));
+        layer.imageSmoothingQuality = 'high';
+
+        layer.save();
+        const outsideStem = new Path2D();
+        outsideStem.rect(clip.x, clip.y, clip.width, clip.height);
+        outsideStem.arc(this.pivot.x, this.pivot.y, this.stemRadius, 0, 2 * Math.PI);
+        layer.clip(outsideStem, 'evenodd');
+        layer.translate(this.pivot.x, this.pivot.y);
+        layer.rotate(radians(this.leverDegrees()));
+        layer.translate(-this.pivot.x, -this.pivot.y);
+        const lever = this.art.rect('lever');
+        layer.drawImage(this.pieces.lever, lever.x, lever.y, lever.width, lever.height);
+        layer.restore();
+
+        layer.globalCompositeOperation = 'destination-in';
+        layer.drawImage(this.pieces.leverClip, clip.x, clip.y, clip.width, clip.height);
+
+        context.drawImage(this.leverLayer, clip.x, clip.y, clip.width, clip.height);
+    }
+}

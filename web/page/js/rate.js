@@ -1,0 +1,62 @@
+// The Rate parameter as the plug-in holds it: 0 to 10 in steps of 0.01, stored as a 32-bit float.
+// The engine hears the stored float, so the page keeps exactly the values the plug-in can hold,
+// computed with the same single-precision steps as the plug-in's parameter.
+
+export const minimumRate = 0;
+export const maximumRate = 10;
+export const defaultRate = 3;
+
+const f = Math.fround;
+const interval = f(0.01);
+
+// Nearest step of the range, as the parameter's range snaps a value.
+function snap(value) {
+    const v = f(minimumRate + f(interval * Math.floor(f(f(f(value) - minimumRate) / interval) + 0.5)));
+    return v <= minimumRate ? minimumRate : v >= maximumRate ? maximumRate : v;
+}
+
+function toProportion(value) {
+    const p = f(f(snap(value) - minimumRate) / (maximumRate - minimumRate));
+    return Math.min(Math.max(p, 0), 1);
+}
+
+function fromProportion(proportion) {
+    const p = Math.min(Math.max(f(proportion), 0), 1);
+    return snap(f(minimumRate + f((maximumRate - minimumRate) * p)));
+}
+
+/** The value the plug-in's Rate parameter stores when it is set to `value` (in 0..10 or beyond),
+    through its normalised form and back, as a host or the editor sets it. */
+export function legalRate(value) {
+    if (!Number.isFinite(value))
+        return defaultRate;
+
+    return fromProportion(toProportion(fromProportion(toProportion(value))));
+}
+
+/** The Rate's position along its range, 0 to 1, as the lever's slider sees it. */
+export function rateToProportion(value) {
+    return toProportion(value);
+}
+
+/** The Rate at a position along the range, as the lever's slider turns a drag into a value. */
+export function proportionToRate(proportion) {
+    return legalRate(f((maximumRate - minimumRate) * f(proportion)) + minimumRate);
+}
+
+/** As hosts show it: one decimal, a tie rounded to even as the plug-in's number formatting does
+    ("3.0", "4.6", "0.2" for 0.25). */
+export function formatRate(value) {
+    // The Rate is a float, so ten and twenty times it are exact in double precision.
+    const twenty = value * 20;
+    let tenths = Math.round(value * 10);
+
+    if (Number.isInteger(twenty) && Math.abs(twenty % 2) === 1) {
+        const below = (twenty - 1) / 2;
+        tenths = below % 2 === 0 ? below : below + 1;
+    }
+
+    const sign = tenths < 0 ? '-' : '';
+    const whole = Math.floor(Math.abs(tenths) / 10);
+    return `${sign}${whole}.${Math.abs(tenths) % 10}`;
+}
