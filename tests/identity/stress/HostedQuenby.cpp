@@ -1,5 +1,14 @@
 #include "HostedQuenby.h"
 
+#include <chrono>
+#include <thread>
+
+namespace juce
+{
+// JUCE's own step of its message loop; this build has modal loops (runDispatchLoopUntil) off.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 juce::AudioPluginFormat& formatFor (HostedQuenby::Format format)
@@ -56,4 +65,11 @@ void HostedQuenby::set (juce::AudioPluginInstance& plugin, const juce::String& n
     p->beginChangeGesture();
     p->setValueNotifyingHost (normalised);
     p->endChangeGesture();
+}
+
+void HostedQuenby::runMessageLoopUntil (const std::function<bool()>& done)
+{
+    while (! done())
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
 }

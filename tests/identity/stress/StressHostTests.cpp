@@ -16,12 +16,6 @@
 #include <random>
 #include <thread>
 
-namespace juce
-{
-// JUCE's own step of its message loop; this build has modal loops (runDispatchLoopUntil) off.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 using Format = HostedQuenby::Format;
@@ -41,26 +35,19 @@ juce::AudioBuffer<float> noise (int numSamples, uint32_t seed, float level = 0.5
 }
 
 /** Runs the message loop, as a host's message thread does, until `done` says to stop. */
-void runMessageLoopUntil (const std::function<bool()>& done)
-{
-    while (! done())
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-}
-
 /** Lets the other threads work for a while, then stops them; the message loop keeps running until
     they have finished, because hosting calls from other threads wait for the message thread. */
 void runThreadsFor (std::chrono::milliseconds duration, std::atomic<bool>& running,
                     std::initializer_list<std::thread*> threads)
 {
     const auto end = std::chrono::steady_clock::now() + duration;
-    runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= end; });
+    HostedQuenby::runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= end; });
     running = false;
 
     for (auto* thread : threads)
     {
         auto finished = std::async (std::launch::async, [thread] { thread->join(); });
-        runMessageLoopUntil (
+        HostedQuenby::runMessageLoopUntil (
             [&] { return finished.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
     }
 }
@@ -607,7 +594,7 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
         // the pedal editor behind it, with its attachments live.
         const auto shownUntil =
             std::chrono::steady_clock::now() + std::chrono::milliseconds (k % 4 == 0 ? 150 : 20);
-        runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= shownUntil; });
+        HostedQuenby::runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= shownUntil; });
         // The pedal's own editor, at its design size, not a generic one.
         EXPECT_EQ (editor->getWidth(), 560);
         EXPECT_EQ (editor->getHeight(), 600);
