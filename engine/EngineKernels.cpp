@@ -88,10 +88,10 @@ inline bool anyLane (const Ints& v) noexcept
 // The delay each sample reads at, from its LFO phase and depth. A span within one quadrant (the
 // common case) knows its quadrant, and with it the polynomial and the sign, beforehand.
 template <Polynomial polynomial, bool steady>
-inline void sweepLoop (const EngineKernels::SpanLfo& lfo, int quadrant, int length, double centre,
+inline void sweepLoop (const EngineKernels::SpanLfo& lfo, int quadrant, int first, int length, double centre,
                        Sweep& sweep) noexcept
 {
-    for (int k = 0; k < length; ++k)
+    for (int k = first; k < length; ++k)
     {
         const auto phase = steady ? lfo.phase + k * lfo.step : lfo.phases[k];
         double sine;
@@ -114,6 +114,61 @@ inline void sweepLoop (const EngineKernels::SpanLfo& lfo, int quadrant, int leng
     }
 }
 
+// A steady span in one quadrant, software-pipelined: each pass of the loop reduces the phases of
+// one chunk, evaluates the polynomial of the chunk before and finishes the one before that, so
+// that the CPU always holds independent work while the long polynomial chains wait.
+constexpr int chunk = 4;
+using ChunkValues [[gnu::vector_size (chunk * sizeof (double))]] = double;
+using ChunkWholes [[gnu::vector_size (chunk * sizeof (int32_t))]] = int32_t;
+
+template <Polynomial polynomial>
+inline void sweepSteadyQuadrant (const EngineKernels::SpanLfo& lfo, int quadrant, int length, double centre,
+                                 Sweep& sweep) noexcept
+{
+    constexpr ChunkValues lanes = { 0, 1, 2, 3 };
+    constexpr ChunkValues ones = { 1, 1, 1, 1 };
+    const auto chunks = length / chunk;
+    const auto reduced = [&] (int c)
+    { return PhaseSine::reduceIn (lfo.phase + (lanes + c * chunk) * lfo.step, quadrant); };
+    const auto evaluated = [&] (const ChunkValues& x)
+    { return polynomial == Polynomial::sine ? PhaseSine::sine (x) : PhaseSine::cosine (x); };
+    const auto finish = [&] (int c, const ChunkValues& value)
+    {
+        const ChunkValues sine = (quadrant & 2) != 0 ? -value : value;
+        const ChunkValues swept = sine * lfo.depth + centre;
+        const ChunkValues delay = swept > 1.0 ? swept : ones;
+        const ChunkWholes whole = __builtin_convertvector(delay, ChunkWholes);
+        store (sweep.whole + c * chunk, whole);
+        store (sweep.fraction + c * chunk, delay - __builtin_convertvector(whole, ChunkValues));
+    };
+
+    // Three chunks in flight: reduce c + 2, evaluate c + 1, finish c.
+    int c = 0;
+    if (chunks >= 3)
+    {
+        auto value0 = evaluated (reduced (0));
+        auto value1 = evaluated (reduced (1));
+        auto x2 = reduced (2);
+        for (; c + 3 < chunks; ++c)
+        {
+            const auto x3 = reduced (c + 3);
+            const auto value2 = evaluated (x2);
+            finish (c, value0);
+            value0 = value1;
+            value1 = value2;
+            x2 = x3;
+        }
+        finish (c, value0);
+        finish (c + 1, value1);
+        finish (c + 2, evaluated (x2));
+        c += 3;
+    }
+    for (; c < chunks; ++c)
+        finish (c, evaluated (reduced (c)));
+
+    sweepLoop<polynomial, true> (lfo, quadrant, chunks * chunk, length, centre, sweep);
+}
+
 template <bool steady>
 inline void sweepAnyPolynomial (Polynomial polynomial, const EngineKernels::SpanLfo& lfo, int quadrant,
                                 int length, double centre, Sweep& sweep) noexcept
@@ -121,11 +176,17 @@ inline void sweepAnyPolynomial (Polynomial polynomial, const EngineKernels::Span
     switch (polynomial)
     {
         case Polynomial::sine:
-            return sweepLoop<Polynomial::sine, steady> (lfo, quadrant, length, centre, sweep);
+            if constexpr (steady)
+                return sweepSteadyQuadrant<Polynomial::sine> (lfo, quadrant, length, centre, sweep);
+            else
+                return sweepLoop<Polynomial::sine, steady> (lfo, quadrant, 0, length, centre, sweep);
         case Polynomial::cosine:
-            return sweepLoop<Polynomial::cosine, steady> (lfo, quadrant, length, centre, sweep);
+            if constexpr (steady)
+                return sweepSteadyQuadrant<Polynomial::cosine> (lfo, quadrant, length, centre, sweep);
+            else
+                return sweepLoop<Polynomial::cosine, steady> (lfo, quadrant, 0, length, centre, sweep);
         case Polynomial::both:
-            return sweepLoop<Polynomial::both, steady> (lfo, quadrant, length, centre, sweep);
+            return sweepLoop<Polynomial::both, steady> (lfo, quadrant, 0, length, centre, sweep);
     }
 }
 
@@ -344,16 +405,26 @@ inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Swee
     // Each group's taps are read one group ahead of its low-pass, so that they are ready by the
     // time the chain before them ends, and the CPU works on both at once.
     Doubles leftTaps[2], rightTaps[2];
-    const auto readAhead = [&] (int group)
+    const auto readAheadLeft = [&] (int group)
     {
         const auto at = group * groupSize;
         const auto leftStart = (l.writeIndex + at) & l.mask;
-        const auto rightStart = (r.writeIndex + at) & r.mask;
         const GroupSweep groupSweep (sweep, at);
         l.recordGroup (leftStart, left + at);
-        r.recordGroup (rightStart, right + at);
         l.readGroupTaps (leftStart, groupSweep, leftTaps[group & 1]);
+    };
+    const auto readAheadRight = [&] (int group)
+    {
+        const auto at = group * groupSize;
+        const auto rightStart = (r.writeIndex + at) & r.mask;
+        const GroupSweep groupSweep (sweep, at);
+        r.recordGroup (rightStart, right + at);
         r.readGroupTaps (rightStart, groupSweep, rightTaps[group & 1]);
+    };
+    const auto readAhead = [&] (int group)
+    {
+        readAheadLeft (group);
+        readAheadRight (group);
     };
 
     if (groups > 0)
@@ -367,7 +438,16 @@ inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Swee
         const Pair before = { l.toneState, r.toneState }, pole = { l.tonePole, r.tonePole };
         Doubles leftTones, rightTones;
         auto tone = before;
-        for (int i = 0; i < groupSize; ++i)
+        for (int i = 0; i < groupSize / 2; ++i)
+        {
+            const Pair tap = { lt[i], rt[i] };
+            tone = tap + (tone - tap) * pole;
+            leftTones[i] = tone[0];
+            rightTones[i] = tone[1];
+        }
+        if (group + 1 < groups)
+            readAheadLeft (group + 1);
+        for (int i = groupSize / 2; i < groupSize; ++i)
         {
             const Pair tap = { lt[i], rt[i] };
             tone = tap + (tone - tap) * pole;
@@ -376,11 +456,8 @@ inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Swee
         }
         l.toneState = tone[0];
         r.toneState = tone[1];
-
-        // Placed after the chain, so that the CPU takes the chain in first and fills its waits
-        // with the next group's reads.
         if (group + 1 < groups)
-            readAhead (group + 1);
+            readAheadRight (group + 1);
 
         if (! std::isfinite (tone[0]))
             l.recoverGroup (before[0], lt, leftTones);
