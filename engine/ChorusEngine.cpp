@@ -143,13 +143,18 @@ void ChorusEngine::processSpan (float* const* channels, int numProcessed, int st
     bool wet[controlPeriod];
     int numWet = 0;
 
-    if (mix == target)
+    // Settled: the common case, with nothing to step (and, fully on, nothing to mix by: the
+    // stereo kernel takes no crossfade then).
+    const auto settled = mix == target;
+    const auto fillSettled = [&]
     {
-        // Settled: the common case, with nothing to step.
-        const auto isWet = mix > 0.0 || on;
         std::fill (mixes, mixes + length, mix);
-        std::fill (wet, wet + length, isWet);
-        numWet = isWet ? length : 0;
+        std::fill (wet, wet + length, mix > 0.0 || on);
+    };
+
+    if (settled)
+    {
+        numWet = mix > 0.0 || on ? length : 0;
     }
     else
     {
@@ -170,6 +175,9 @@ void ChorusEngine::processSpan (float* const* channels, int numProcessed, int st
     const auto shared = numProcessed == 2 && sameModulation (voices[0], voices[1]);
     const auto numSweeps = shared ? 1 : numProcessed;
 
+    if (settled && numWet == 0)
+        fillSettled(); // the sweep of a dry span reads the flags
+
     for (int v = 0; v < numSweeps; ++v)
         sweepVoice (voices[(std::size_t) v], sweeps[v], wet, length, numWet == length);
 
@@ -188,11 +196,15 @@ void ChorusEngine::processSpan (float* const* channels, int numProcessed, int st
     }
     else if (shared && numWet == length)
     {
-        kernels.renderPair (voices[0], voices[1], sweeps[0], mixes, channels[0] + start, channels[1] + start,
-                            length);
+        // Settled and wet means fully on.
+        kernels.renderPair (voices[0], voices[1], sweeps[0], settled ? nullptr : mixes, channels[0] + start,
+                            channels[1] + start, length);
     }
     else
     {
+        if (settled)
+            fillSettled(); // fully on: the voice kernel reads the flags and mixes all the same
+
         for (int j = 0; j < numProcessed; ++j)
             kernels.renderVoice (voices[(std::size_t) j], sweeps[shared ? 0 : j], mixes, wet,
                                  channels[j] + start, length);

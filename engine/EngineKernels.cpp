@@ -336,14 +336,22 @@ struct WetChannel
         }
     }
 
+    // `mixes` null: fully on, where multiplying by a mix of 1 would change nothing.
     static void mixGroup (float* samples, const Doubles& tones, const double* mixes) noexcept
     {
         Floats input, output;
         Doubles x, mixValues;
         load (input, samples);
-        load (mixValues, mixes);
         widen (x, input);
-        narrow (output, x + mixValues * (x * outputGain + tones * outputGain - x));
+        const auto wet = x * outputGain + tones * outputGain - x;
+
+        if (mixes == nullptr)
+            narrow (output, x + wet);
+        else
+        {
+            load (mixValues, mixes);
+            narrow (output, x + mixValues * wet);
+        }
         store (samples, output);
     }
 };
@@ -465,8 +473,8 @@ inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Swee
             r.recoverGroup (before[1], rt, rightTones);
 
         const auto at = group * groupSize;
-        WetChannel::mixGroup (left + at, leftTones, mixes + at);
-        WetChannel::mixGroup (right + at, rightTones, mixes + at);
+        WetChannel::mixGroup (left + at, leftTones, mixes != nullptr ? mixes + at : nullptr);
+        WetChannel::mixGroup (right + at, rightTones, mixes != nullptr ? mixes + at : nullptr);
     }
 
     auto k = groups * groupSize;
@@ -475,8 +483,9 @@ inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Swee
 
     for (; k < length; ++k)
     {
-        left[k] = l.process (left[k], sweep.whole[k], sweep.fraction[k], mixes[k]);
-        right[k] = r.process (right[k], sweep.whole[k], sweep.fraction[k], mixes[k]);
+        const auto mixValue = mixes != nullptr ? mixes[k] : 1.0;
+        left[k] = l.process (left[k], sweep.whole[k], sweep.fraction[k], mixValue);
+        right[k] = r.process (right[k], sweep.whole[k], sweep.fraction[k], mixValue);
     }
 
     l.storeInto (first);

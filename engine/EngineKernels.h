@@ -50,7 +50,7 @@ struct EngineKernels
     using RenderVoice = void (*) (ChorusVoice&, const Sweep&, const double* mixes, const bool* wet,
                                   float* samples, int length) noexcept;
 
-    /** Both channels of a fully wet span that share one sweep. */
+    /** Both channels of a fully wet span that share one sweep; `mixes` null when fully on. */
     using RenderPair = void (*) (ChorusVoice& first, ChorusVoice& second, const Sweep&, const double* mixes,
                                  float* left, float* right, int length) noexcept;
 
