@@ -207,13 +207,15 @@ struct GroupSweep
     Ints wholes, shifts;
     Doubles fractions;
     bool nearby; // every frame's whole delay within one of the first frame's
+    bool even;   // every frame's whole delay the first frame's
 
     GroupSweep (const Sweep& sweep, int at) noexcept
     {
         load (wholes, sweep.whole + at);
         load (fractions, sweep.fraction + at);
         shifts = wholes - wholes[0];
-        nearby = ! anyLane ((shifts < -1) | (shifts > 1));
+        even = ! anyLane (shifts);
+        nearby = even || ! anyLane ((shifts < -1) | (shifts > 1));
     }
 };
 
@@ -294,15 +296,19 @@ struct WetChannel
         if (sweep.nearby && first + groupSize + 3 <= mask + 1)
         {
             const auto* here = buffer + first + 2;
-            Floats ahead, atStart, behind, further;
-            load (ahead, here + 1);
-            load (atStart, here);
-            load (behind, here - 1);
-            load (further, here - 2);
+            load (a, here);
+            load (b, here - 1);
 
-            // A whole delay one longer than the first frame's reads one slot further back.
-            a = sweep.shifts == 0 ? atStart : (sweep.shifts > 0 ? behind : ahead);
-            b = sweep.shifts == 0 ? behind : (sweep.shifts > 0 ? further : atStart);
+            if (! sweep.even)
+            {
+                // A whole delay one longer than the first frame's reads one slot further back.
+                Floats ahead, further;
+                load (ahead, here + 1);
+                load (further, here - 2);
+                const auto atStart = a, behind = b;
+                a = sweep.shifts == 0 ? atStart : (sweep.shifts > 0 ? behind : ahead);
+                b = sweep.shifts == 0 ? behind : (sweep.shifts > 0 ? further : atStart);
+            }
         }
         else
         {
