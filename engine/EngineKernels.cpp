@@ -419,26 +419,25 @@ inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Swee
     // Each group's taps are read one group ahead of its low-pass, so that they are ready by the
     // time the chain before them ends, and the CPU works on both at once.
     Doubles leftTaps[2], rightTaps[2];
-    const auto readAheadLeft = [&] (int group)
+    const auto readAheadLeft = [&] (int group, const GroupSweep& groupSweep)
     {
         const auto at = group * groupSize;
         const auto leftStart = (l.writeIndex + at) & l.mask;
-        const GroupSweep groupSweep (sweep, at);
         l.recordGroup (leftStart, left + at);
         l.readGroupTaps (leftStart, groupSweep, leftTaps[group & 1]);
     };
-    const auto readAheadRight = [&] (int group)
+    const auto readAheadRight = [&] (int group, const GroupSweep& groupSweep)
     {
         const auto at = group * groupSize;
         const auto rightStart = (r.writeIndex + at) & r.mask;
-        const GroupSweep groupSweep (sweep, at);
         r.recordGroup (rightStart, right + at);
         r.readGroupTaps (rightStart, groupSweep, rightTaps[group & 1]);
     };
     const auto readAhead = [&] (int group)
     {
-        readAheadLeft (group);
-        readAheadRight (group);
+        const GroupSweep groupSweep (sweep, group * groupSize);
+        readAheadLeft (group, groupSweep);
+        readAheadRight (group, groupSweep);
     };
 
     if (groups > 0)
@@ -459,8 +458,12 @@ inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Swee
             leftTones[i] = tone[0];
             rightTones[i] = tone[1];
         }
-        if (group + 1 < groups)
-            readAheadLeft (group + 1);
+        // The next group's sweep, worked out once for both channels (the last group has none to
+        // read, and takes the first group's, unused).
+        const auto ahead = group + 1 < groups;
+        const GroupSweep nextSweep (sweep, ahead ? (group + 1) * groupSize : 0);
+        if (ahead)
+            readAheadLeft (group + 1, nextSweep);
         for (int i = groupSize / 2; i < groupSize; ++i)
         {
             const Pair tap = { lt[i], rt[i] };
@@ -470,8 +473,8 @@ inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Swee
         }
         l.toneState = tone[0];
         r.toneState = tone[1];
-        if (group + 1 < groups)
-            readAheadRight (group + 1);
+        if (ahead)
+            readAheadRight (group + 1, nextSweep);
 
         if (! std::isfinite (tone[0]))
             l.recoverGroup (before[0], lt, leftTones);
