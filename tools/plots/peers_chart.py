@@ -2,7 +2,7 @@
 cost per sample and channel of each, cheapest first, ours in the pedal's colour.
 
     build-bench/bench/quenby_bench --benchmark_out=peers.json --benchmark_out_format=json
-    /usr/bin/python3 tools/plots/peers_chart.py peers.json docs/figures/peers@2x.png
+    /usr/bin/python3 tools/plots/peers_chart.py peers.json docs/benchmarks/peers@2x.png
 
 The input is Google Benchmark's JSON; the chart comes out byte for byte the same for the same
 input. A file that is not such a run is refused, and nothing is written."""
@@ -85,6 +85,9 @@ def main(arguments):
     os.close(handle)
     try:
         draw(medians, scratch)
+        umask = os.umask(0)
+        os.umask(umask)
+        os.chmod(scratch, 0o666 & ~umask)  # a plain file, as any other the user writes
         os.replace(scratch, target)
     finally:
         if os.path.exists(scratch):
