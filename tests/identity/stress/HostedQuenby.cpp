@@ -86,6 +86,11 @@ void offerQueuedEventsToTheirCallbacks()
 }
 } // namespace
 
+bool HostedQuenby::dispatchNextMessage()
+{
+    return juce::dispatchNextMessageOnSystemQueue (true);
+}
+
 void HostedQuenby::runMessageLoopUntil (const std::function<bool()>& done)
 {
     while (! done())

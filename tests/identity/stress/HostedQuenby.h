@@ -32,4 +32,7 @@ struct HostedQuenby
 
     /** Runs the message loop, as a host's message thread does, until `done` says so. */
     static void runMessageLoopUntil (const std::function<bool()>& done);
+
+    /** Dispatches one waiting message, if there is one; false when there was none. */
+    static bool dispatchNextMessage();
 };

@@ -615,7 +615,7 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
         paused = true;
         HostedQuenby::runMessageLoopUntil ([&] { return idleThreads == 2; });
         for (auto quiet = 0; quiet < 50;)
-            quiet = juce::dispatchNextMessageOnSystemQueue (true) ? 0 : quiet + 1;
+            quiet = HostedQuenby::dispatchNextMessage() ? 0 : quiet + 1;
         const auto memory = ProcessMemory::now();
         paused = false;
         return memory;
