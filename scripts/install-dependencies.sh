@@ -3,7 +3,9 @@
 # adds what the test suites use (a real host, LV2 tools, a virtual display, Debian's package
 # checkers, the plotting tool's Python packages, Emscripten, Chromium and the browser tests' Node
 # packages); `--web` what scripts/build-web.sh builds the browser page with;
-# `--docs` what tools/plots/make-docs.sh needs to draw the figures and encode the sound examples.
+# `--docs` what tools/plots/make-docs.sh needs to draw the figures and encode the sound examples;
+# `--bench` what the benchmarks build with and measure against (other makers' chorus plug-ins
+# among them) and what draws their chart.
 # Runs apt-get through sudo when not already root.
 set -euo pipefail
 
@@ -38,8 +40,12 @@ for option in "$@"; do
             packages+=("${web_packages[@]}") ;;
         --docs)
             packages+=(python3 python3-numpy python3-matplotlib vorbis-tools) ;;
+        --bench)
+            packages+=(libbenchmark-dev libstk-dev ladspa-sdk liblilv-dev lv2-dev
+                tap-plugins caps swh-plugins calf-plugins guitarix-lv2
+                xvfb xauth python3 python3-matplotlib) ;;
         *)
-            echo "usage: $0 [--tests] [--web] [--docs]" >&2
+            echo "usage: $0 [--tests] [--web] [--docs] [--bench]" >&2
             exit 2 ;;
     esac
 done

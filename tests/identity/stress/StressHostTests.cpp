@@ -20,16 +20,6 @@
 #include <random>
 #include <thread>
 
-namespace juce
-{
-// JUCE's own step of its message loop; this build has modal loops (runDispatchLoopUntil) off.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
-// JUCE's own run loop, for offering its file-descriptor callbacks a look at queues they would
-// otherwise only see when their descriptor next becomes readable.
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
-
 namespace
 {
 using Format = HostedQuenby::Format;
@@ -55,42 +45,19 @@ juce::AudioBuffer<float> noise (int numSamples, uint32_t seed, float level = 0.5
     return buffer;
 }
 
-/** Lets every file-descriptor callback of the run loop look at its queue, as a host's event loop
-    does whenever it is idle. The X11 code of JUCE's hosting reads window events into Xlib's own
-    queue while it waits for replies (an XSync when the editor's embedding window goes), and its
-    callback only runs when the X connection next becomes readable: without this they would pile
-    up, two per editor opened, though any real host's loop takes them. Each callback returns at
-    once when there is nothing for it (the X one asks XPending, the message queue counts). */
-void offerQueuedEventsToTheirCallbacks()
-{
-    for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
-        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
-}
-
-/** Runs the message loop, as a host's message thread does, until `done` says to stop. */
-void runMessageLoopUntil (const std::function<bool()>& done)
-{
-    while (! done())
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-        {
-            offerQueuedEventsToTheirCallbacks();
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-}
-
 /** Lets the other threads work for a while, then stops them; the message loop keeps running until
     they have finished, because hosting calls from other threads wait for the message thread. */
 void runThreadsFor (std::chrono::milliseconds duration, std::atomic<bool>& running,
                     std::initializer_list<std::thread*> threads)
 {
     const auto end = std::chrono::steady_clock::now() + duration;
-    runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= end; });
+    HostedQuenby::runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= end; });
     running = false;
 
     for (auto* thread : threads)
     {
         auto finished = std::async (std::launch::async, [thread] { thread->join(); });
-        runMessageLoopUntil (
+        HostedQuenby::runMessageLoopUntil (
             [&] { return finished.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
     }
 }
@@ -646,9 +613,9 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
     const auto measureAtRest = [&]
     {
         paused = true;
-        runMessageLoopUntil ([&] { return idleThreads == 2; });
+        HostedQuenby::runMessageLoopUntil ([&] { return idleThreads == 2; });
         for (auto quiet = 0; quiet < 50;)
-            quiet = juce::dispatchNextMessageOnSystemQueue (true) ? 0 : quiet + 1;
+            quiet = HostedQuenby::dispatchNextMessage() ? 0 : quiet + 1;
         const auto memory = ProcessMemory::now();
         paused = false;
         return memory;
@@ -665,7 +632,7 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
         // the pedal editor behind it, with its attachments live.
         const auto shownUntil =
             std::chrono::steady_clock::now() + std::chrono::milliseconds (k % 4 == 0 ? 150 : 20);
-        runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= shownUntil; });
+        HostedQuenby::runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= shownUntil; });
         // The pedal's own editor, at its design size, not a generic one.
         EXPECT_EQ (editor->getWidth(), 560);
         EXPECT_EQ (editor->getHeight(), 600);
