@@ -1,6 +1,7 @@
 #include "ChorusEngine.h"
 
 #include "PhaseSine.h"
+#include "PhaseSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,13 +143,18 @@ void ChorusEngine::processSpan (float* const* channels, int numProcessed, int st
     bool wet[controlPeriod];
     int numWet = 0;
 
-    if (mix == target)
+    // Settled: the common case, with nothing to step (and, fully on, nothing to mix by: the
+    // stereo kernel takes no crossfade then).
+    const auto settled = mix == target;
+    const auto fillSettled = [&]
     {
-        // Settled: the common case, with nothing to step.
-        const auto isWet = mix > 0.0 || on;
         std::fill (mixes, mixes + length, mix);
-        std::fill (wet, wet + length, isWet);
-        numWet = isWet ? length : 0;
+        std::fill (wet, wet + length, mix > 0.0 || on);
+    };
+
+    if (settled)
+    {
+        numWet = mix > 0.0 || on ? length : 0;
     }
     else
     {
@@ -169,6 +175,9 @@ void ChorusEngine::processSpan (float* const* channels, int numProcessed, int st
     const auto shared = numProcessed == 2 && sameModulation (voices[0], voices[1]);
     const auto numSweeps = shared ? 1 : numProcessed;
 
+    if (settled && numWet == 0)
+        fillSettled(); // the sweep of a dry span reads the flags
+
     for (int v = 0; v < numSweeps; ++v)
         sweepVoice (voices[(std::size_t) v], sweeps[v], wet, length, numWet == length);
 
@@ -187,11 +196,15 @@ void ChorusEngine::processSpan (float* const* channels, int numProcessed, int st
     }
     else if (shared && numWet == length)
     {
-        kernels.renderPair (voices[0], voices[1], sweeps[0], mixes, channels[0] + start, channels[1] + start,
-                            length);
+        // Settled and wet means fully on.
+        kernels.renderPair (voices[0], voices[1], sweeps[0], settled ? nullptr : mixes, channels[0] + start,
+                            channels[1] + start, length);
     }
     else
     {
+        if (settled)
+            fillSettled(); // fully on: the voice kernel reads the flags and mixes all the same
+
         for (int j = 0; j < numProcessed; ++j)
             kernels.renderVoice (voices[(std::size_t) j], sweeps[shared ? 0 : j], mixes, wet,
                                  channels[j] + start, length);
@@ -203,40 +216,28 @@ void ChorusEngine::sweepVoice (ChorusVoice& voice, EngineKernels::Sweep& sweep, 
 {
     const auto centre = centreDelaySeconds * voice.sampleRate;
     double phases[controlPeriod], depths[controlPeriod];
+    EngineKernels::SpanLfo lfo;
 
-    if (allWet)
+    // The glide settles onto a value it no longer moves, and most spans keep the phase within one
+    // binade, where the additions come out as exact multiples of one step: then the kernel needs
+    // no more than the first phase, the step and the depth.
+    double step;
+    const auto settled =
+        voice.depth + (voice.targetDepth - voice.depth) * voice.depthCoefficient == voice.depth;
+
+    if (allWet && settled && PhaseSteps::uniform (voice.lfoPhase, voice.lfoIncrement, length, step))
     {
-        // The glide settles onto a value it no longer moves; from there it costs nothing.
-        const auto glided = voice.depth + (voice.targetDepth - voice.depth) * voice.depthCoefficient;
-
-        if (glided == voice.depth)
-        {
-            for (int k = 0; k < length; ++k)
-                depths[k] = voice.depth;
-        }
-        else
-        {
-            for (int k = 0; k < length; ++k)
-            {
-                voice.depth = voice.depth + (voice.targetDepth - voice.depth) * voice.depthCoefficient;
-                depths[k] = voice.depth;
-            }
-        }
-
-        // The sine reads the phase before this sample's advance.
-        for (int k = 0; k < length; ++k)
-        {
-            phases[k] = voice.lfoPhase;
-            voice.lfoPhase = voice.lfoPhase + voice.lfoIncrement;
-            if (voice.lfoPhase >= 1.0)
-                voice.lfoPhase -= 1.0;
-        }
+        lfo.phase = voice.lfoPhase;
+        lfo.step = step;
+        lfo.depth = voice.depth;
+        voice.lfoPhase = voice.lfoPhase + length * step;
     }
     else
     {
+        // The sine reads the phase before this sample's advance.
         for (int k = 0; k < length; ++k)
         {
-            if (wet[k])
+            if (allWet || wet[k])
             {
                 voice.depth = voice.depth + (voice.targetDepth - voice.depth) * voice.depthCoefficient;
                 depths[k] = voice.depth;
@@ -252,6 +253,9 @@ void ChorusEngine::sweepVoice (ChorusVoice& voice, EngineKernels::Sweep& sweep, 
                 phases[k] = 0.0;
             }
         }
+
+        lfo.phases = phases;
+        lfo.depths = depths;
     }
 
     // Independent per sample from here on: loops the compiler vectorises. The LFO crosses a
@@ -259,13 +263,14 @@ void ChorusEngine::sweepVoice (ChorusVoice& voice, EngineKernels::Sweep& sweep, 
     // so when its two ends share a quadrant every sample does and one polynomial serves them all.
     using Polynomial = EngineKernels::Polynomial;
     int firstQuadrant, lastQuadrant;
-    PhaseSine::reduce (phases[0], firstQuadrant);
-    PhaseSine::reduce (phases[length - 1], lastQuadrant);
-    const auto oneQuadrant = phases[length - 1] >= phases[0] && firstQuadrant == lastQuadrant;
+    const auto firstPhase = lfo.phaseAt (0), lastPhase = lfo.phaseAt (length - 1);
+    PhaseSine::reduce (firstPhase, firstQuadrant);
+    PhaseSine::reduce (lastPhase, lastQuadrant);
+    const auto oneQuadrant = lastPhase >= firstPhase && firstQuadrant == lastQuadrant;
     const auto polynomial =
         ! oneQuadrant ? Polynomial::both : ((firstQuadrant & 1) == 0 ? Polynomial::sine : Polynomial::cosine);
 
-    kernels.sweepDelays (polynomial, phases, depths, length, centre, sweep);
+    kernels.sweepDelays (polynomial, lfo, firstQuadrant, length, centre, sweep);
 }
 
 void ChorusEngine::recordOnly (ChorusVoice& voice, const float* samples, int length) noexcept

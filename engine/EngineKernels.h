@@ -5,7 +5,7 @@
 #include <cstdint>
 
 /** The engine's inner loops, as function pointers to the builds this CPU runs: the baseline one,
-    and on x86-64 the sweep compiled again for wider vectors. Every build performs the same
+    and on x86-64 the same loops compiled again for wider vectors. Every build performs the same
     operations in the same order, so every build gives the same bits; the engine picks the widest
     one at prepare time. */
 struct EngineKernels
@@ -20,7 +20,8 @@ struct EngineKernels
     };
 
     /** Which polynomial a span of the LFO needs: the phase stays in one quadrant of the sine (then
-        the sine or the cosine polynomial alone serves it) or crosses into another. */
+        the sine or the cosine polynomial alone serves it, with that quadrant's sign) or crosses into
+        another. */
     enum class Polynomial
     {
         sine,
@@ -28,16 +29,28 @@ struct EngineKernels
         both
     };
 
-    /** The tap of every sample from its LFO phase and sweep depth around `centre` samples. */
-    using SweepDelays = void (*) (Polynomial, const double* phases, const double* depths, int length,
-                                  double centre, Sweep&) noexcept;
+    /** The LFO over a span: every sample's phase and depth, or, when the depth has settled and
+        the phase advances by exact steps, only the first phase, the step and the depth. */
+    struct SpanLfo
+    {
+        const double* phases = nullptr; // null: phase + k * step
+        const double* depths = nullptr; // null: depth throughout
+        double phase = 0.0, step = 0.0, depth = 0.0;
+
+        double phaseAt (int k) const noexcept { return phases != nullptr ? phases[k] : phase + k * step; }
+    };
+
+    /** The tap of every sample from its LFO phase and sweep depth around `centre` samples;
+        `quadrant` is the span's own when it stays in one. */
+    using SweepDelays = void (*) (Polynomial, const SpanLfo&, int quadrant, int length, double centre,
+                                  Sweep&) noexcept;
 
     /** One voice over a span: wet samples record, read their tap, darken it and mix; dry ones only
         record. */
     using RenderVoice = void (*) (ChorusVoice&, const Sweep&, const double* mixes, const bool* wet,
                                   float* samples, int length) noexcept;
 
-    /** Both channels of a fully wet span that share one sweep. */
+    /** Both channels of a fully wet span that share one sweep; `mixes` null when fully on. */
     using RenderPair = void (*) (ChorusVoice& first, ChorusVoice& second, const Sweep&, const double* mixes,
                                  float* left, float* right, int length) noexcept;
 

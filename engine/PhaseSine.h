@@ -15,42 +15,58 @@ struct PhaseSine
     /** Reduces a phase to its quadrant and the remaining angle x in [-pi/4, pi/4]. */
     static double reduce (double phase, int& quadrant) noexcept
     {
-        constexpr double twoPi = 6.283185307179586;
         constexpr double twoOverPi = 0.63661977236758134308;
+        quadrant = (int) (angle (phase) * twoOverPi + 0.5);
+        return reduceIn (phase, quadrant);
+    }
+
+    /** The same reduction for a phase whose quadrant is known already (as it is for a stretch of
+        the LFO that stays in one quadrant). A template, like the polynomials, so that vector code
+        runs the very same operations lane by lane. */
+    template <typename Value>
+    static Value reduceIn (const Value& phase, int quadrant) noexcept
+    {
         // pi/2 in three parts; k times either of the first two is exact for the quadrants 0 to 4.
         constexpr double halfPi1 = 1.57079632673412561417e+00;
         constexpr double halfPi2 = 6.07710050630396597660e-11;
         constexpr double halfPi3 = 2.02226624879595063154e-21;
 
-        const double y = twoPi * phase;
-        quadrant = (int) (y * twoOverPi + 0.5);
+        const Value y = angle (phase);
         const double k = quadrant;
         return ((y - k * halfPi1) - k * halfPi2) - k * halfPi3;
     }
 
-    /** Minimax polynomial for sin x on [-pi/4, pi/4]. */
-    static double sine (double x) noexcept
+    template <typename Value>
+    static Value angle (const Value& phase) noexcept
     {
-        const double z = x * x;
-        const double tail = 8.33333333332248946124e-03 +
-                            z * (-1.98412698298579493134e-04 +
-                                 z * (2.75573137070700676789e-06 +
-                                      z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)));
+        return 6.283185307179586 * phase;
+    }
+
+    /** Minimax polynomial for sin x on [-pi/4, pi/4]. */
+    template <typename Value>
+    static Value sine (const Value& x) noexcept
+    {
+        const Value z = x * x;
+        const Value tail = 8.33333333332248946124e-03 +
+                           z * (-1.98412698298579493134e-04 +
+                                z * (2.75573137070700676789e-06 +
+                                     z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)));
         return x + (z * x) * (-1.66666666666666324348e-01 + z * tail);
     }
 
     /** Minimax polynomial for cos x on [-pi/4, pi/4], with 1 - x^2/2 rounded carefully. */
-    static double cosine (double x) noexcept
+    template <typename Value>
+    static Value cosine (const Value& x) noexcept
     {
-        const double z = x * x;
-        const double tail =
+        const Value z = x * x;
+        const Value tail =
             z * (4.16666666666666019037e-02 +
                  z * (-1.38888888888741095749e-03 +
                       z * (2.48015872894767294178e-05 +
                            z * (-2.75573143513906633035e-07 +
                                 z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
-        const double halfZ = 0.5 * z;
-        const double w = 1.0 - halfZ;
+        const Value halfZ = 0.5 * z;
+        const Value w = 1.0 - halfZ;
         return w + (((1.0 - w) - halfZ) + z * tail);
     }
 

@@ -120,8 +120,12 @@ function (quenby_configure_windows target)
 endfunction()
 
 # <target>_WindowsZip: Quenby-<version>-windows-x64.zip in the build folder, holding one folder
-# with VST3/Quenby.vst3, Standalone/Quenby.exe, LICENSE.txt and INSTALL.txt.
+# with VST3/Quenby.vst3, Standalone/Quenby.exe, LICENSE.txt and INSTALL.txt. The zip is packed
+# with sorted members and the source date for every time stamp, so that it is reproducible.
+set (QUENBY_ZIP_SCRIPT "${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py")
+
 function (quenby_add_windows_zip target)
+    find_package (Python3 REQUIRED COMPONENTS Interpreter)
     set (name "${QUENBY_PRODUCT_NAME}-${PROJECT_VERSION}-windows-x64")
     set (staging "${CMAKE_CURRENT_BINARY_DIR}/windows_zip")
     set (zip "${CMAKE_BINARY_DIR}/${name}.zip")
@@ -144,9 +148,9 @@ function (quenby_add_windows_zip target)
         COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:${target}_Standalone>" "${folder}/Standalone/"
         COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${folder}/LICENSE.txt"
         COMMAND "${CMAKE_COMMAND}" -E copy "${note}" "${folder}/INSTALL.txt"
-        COMMAND "${CMAKE_COMMAND}" -E rm -f "${zip}"
-        COMMAND "${CMAKE_COMMAND}" -E chdir "${staging}" "${CMAKE_COMMAND}" -E tar cf "${zip}" --format=zip "${name}"
-        DEPENDS ${target}_VST3 ${target}_Standalone "${note}" "${PROJECT_SOURCE_DIR}/LICENSE"
+        COMMAND "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${QUENBY_SOURCE_DATE_EPOCH}"
+            "${Python3_EXECUTABLE}" "${QUENBY_ZIP_SCRIPT}" "${zip}" "${folder}"
+        DEPENDS ${target}_VST3 ${target}_Standalone "${note}" "${PROJECT_SOURCE_DIR}/LICENSE" "${QUENBY_ZIP_SCRIPT}"
         COMMENT "Packing ${name}.zip"
         VERBATIM)
     add_custom_target (${target}_WindowsZip DEPENDS "${zip}")

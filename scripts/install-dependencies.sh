@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quenby needs. `--tests` adds what the test suites use (a real host,
-# LV2 tools, a virtual display, the plotting tool's Python packages, Emscripten, Chromium and the
-# browser tests' Node packages); `--web` what scripts/build-web.sh builds the browser page with;
-# `--docs` what tools/plots/make-docs.sh needs to draw the figures and encode the sound examples.
+# Installs the Debian packages Quenby needs (the Debian package is made with dpkg-dev). `--tests`
+# adds what the test suites use (a real host, LV2 tools, a virtual display, Debian's package
+# checkers, the plotting tool's Python packages, Emscripten, Chromium and the browser tests' Node
+# packages); `--web` what scripts/build-web.sh builds the browser page with;
+# `--docs` what tools/plots/make-docs.sh needs to draw the figures and encode the sound examples;
+# `--bench` what the benchmarks build with and measure against (other makers' chorus plug-ins
+# among them) and what draws their chart.
 # Runs apt-get through sudo when not already root.
 set -euo pipefail
 
@@ -13,6 +16,7 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libpng-dev libjpeg-dev zlib1g-dev
     fonts-dejavu-core
+    python3 dpkg-dev
 )
 
 web_packages=(emscripten node-acorn)
@@ -28,6 +32,7 @@ for option in "$@"; do
             packages+=(libgtest-dev libbenchmark-dev ardour lilv-utils lv2-dev sordi xvfb xauth xdotool python3
                 binutils-mingw-w64-x86-64 cpp icoutils
                 clang libclang-rt-14-dev
+                lintian desktop-file-utils appstream man-db
                 python3-numpy python3-matplotlib
                 "${web_packages[@]}" chromium)
             node_packages=true ;;
@@ -35,8 +40,12 @@ for option in "$@"; do
             packages+=("${web_packages[@]}") ;;
         --docs)
             packages+=(python3 python3-numpy python3-matplotlib vorbis-tools) ;;
+        --bench)
+            packages+=(libbenchmark-dev libstk-dev ladspa-sdk liblilv-dev lv2-dev
+                tap-plugins caps swh-plugins calf-plugins guitarix-lv2
+                xvfb xauth python3 python3-matplotlib) ;;
         *)
-            echo "usage: $0 [--tests] [--web] [--docs]" >&2
+            echo "usage: $0 [--tests] [--web] [--docs] [--bench]" >&2
             exit 2 ;;
     esac
 done

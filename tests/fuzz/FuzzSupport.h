@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,18 @@ inline void startJuceOnce()
 {
     static const auto* juce = new juce::ScopedJuceInitialiser_GUI();
     juce::ignoreUnused (juce);
+
+    // libFuzzer's timeout timer interrupts system calls, and the framework's file streams take an
+    // interrupted read for the end of the file: a reader would now and then see a file cut short.
+    static const auto restarting = []
+    {
+        struct sigaction action = {};
+        if (sigaction (SIGALRM, nullptr, &action) != 0 || (action.sa_flags & SA_RESTART) != 0)
+            return false;
+        action.sa_flags |= SA_RESTART;
+        return sigaction (SIGALRM, &action, nullptr) == 0;
+    }();
+    juce::ignoreUnused (restarting);
 }
 
 /** A broken promise: say which and stop, so that libFuzzer keeps the input that broke it. */

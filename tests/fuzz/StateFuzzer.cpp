@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <regex>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -21,8 +24,44 @@ void set (QuenbyProcessor& p, const char* id, float value)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
+/** Well-formed UTF-8, by the table of valid byte sequences in the Unicode standard: the ranges
+    allowed for the byte after each lead byte rule out overlong forms, surrogates and code points
+    past U+10FFFF. */
+bool isWellFormedUtf8 (const uint8_t* text, size_t length)
+{
+    struct Row
+    {
+        uint8_t leadFrom, leadTo, secondFrom, secondTo;
+        size_t length;
+    };
+    static constexpr Row rows[] = {
+        { 0x00, 0x7f, 0, 0, 1 },       { 0xc2, 0xdf, 0x80, 0xbf, 2 }, { 0xe0, 0xe0, 0xa0, 0xbf, 3 },
+        { 0xe1, 0xec, 0x80, 0xbf, 3 }, { 0xed, 0xed, 0x80, 0x9f, 3 }, { 0xee, 0xef, 0x80, 0xbf, 3 },
+        { 0xf0, 0xf0, 0x90, 0xbf, 4 }, { 0xf1, 0xf3, 0x80, 0xbf, 4 }, { 0xf4, 0xf4, 0x80, 0x8f, 4 },
+    };
+
+    for (size_t i = 0; i < length;)
+    {
+        const Row* row = nullptr;
+        for (const auto& r : rows)
+            if (text[i] >= r.leadFrom && text[i] <= r.leadTo)
+                row = &r;
+
+        if (row == nullptr || length - i < row->length)
+            return false;
+        if (row->length > 1 && (text[i + 1] < row->secondFrom || text[i + 1] > row->secondTo))
+            return false;
+        for (size_t k = 2; k < row->length; ++k)
+            if (text[i + k] < 0x80 || text[i + k] > 0xbf)
+                return false;
+        i += row->length;
+    }
+    return true;
+}
+
 /** The XML a block carries, read from the saved-state format directly: magic, a byte count with
-    its top bit clear and not zero, then UTF-8 text with no processing instruction inside. */
+    its top bit clear and not zero, then well-formed UTF-8 text with no processing instruction
+    inside. */
 std::unique_ptr<juce::XmlElement> xmlIn (const uint8_t* data, size_t size)
 {
     if (size <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356u)
@@ -36,10 +75,15 @@ std::unique_ptr<juce::XmlElement> xmlIn (const uint8_t* data, size_t size)
     // no saved state (and the framework's reader, which fails on both, must not see it).
     const auto length = (int) std::min ((size_t) count, size - 8);
     const auto* text = reinterpret_cast<const char*> (data + 8);
-    if (! juce::CharPointer_UTF8::isValidString (text, length))
+    const std::string content (text, strnlen (text, (size_t) length));
+    if (! isWellFormedUtf8 (reinterpret_cast<const uint8_t*> (content.data()), content.size()))
         return nullptr;
 
-    const std::string content (text, strnlen (text, (size_t) length));
+    // Nor is text with a reference that is not whole (the framework's reader steps past the end).
+    static const std::regex brokenReference ("&(?!(amp|lt|gt|quot|apos);|#[0-9]{1,8};|#x[0-9a-fA-F]{1,8};)");
+    if (std::regex_search (content, brokenReference))
+        return nullptr;
+
     std::size_t firstTag = 0;
     while (firstTag < content.size() && juce::CharacterFunctions::isWhitespace (content[firstTag]))
         ++firstTag;
@@ -49,18 +93,35 @@ std::unique_ptr<juce::XmlElement> xmlIn (const uint8_t* data, size_t size)
     return juce::parseXML (juce::String::fromUTF8 (text, length));
 }
 
-/** Whether some element names an attribute twice, which well-formed XML never does. */
-bool hasDuplicateAttribute (const juce::XmlElement& element)
+/** Whether some element names an attribute twice, which well-formed XML never does, or holds
+    binary data (the framework's "base64:" attributes), which saved states never do. */
+bool hasDuplicateOrBinaryAttribute (const juce::XmlElement& element)
 {
-    juce::StringArray seen;
+    std::set<std::string> seen;
     for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (! seen.addIfNotAlreadyThere (element.getAttributeName (i)))
+    {
+        const auto name = element.getAttributeName (i).toStdString();
+        if (name.rfind ("base64:", 0) == 0 || ! seen.insert (name).second)
             return true;
+    }
 
     for (auto* child : element.getChildIterator())
-        if (hasDuplicateAttribute (*child))
+        if (hasDuplicateOrBinaryAttribute (*child))
             return true;
     return false;
+}
+
+/** Whether two children of the root give the same parameter. */
+bool hasDuplicateParameter (const juce::XmlElement& root)
+{
+    int speeds = 0, ons = 0;
+    for (auto* child : root.getChildIterator())
+    {
+        const auto id = child->getStringAttribute ("id").toStdString();
+        speeds += id == "speed" ? 1 : 0;
+        ons += id == "on" ? 1 : 0;
+    }
+    return speeds > 1 || ons > 1;
 }
 
 /** The value a PARAM child of that id gives, when it gives a finite one. */
@@ -97,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto xml = xmlIn (data, size);
     const auto speed = valueOf (p, "speed"), on = valueOf (p, "on");
 
-    if (xml == nullptr || ! xml->hasTagName ("STATE") || hasDuplicateAttribute (*xml))
+    if (xml == nullptr || ! xml->hasTagName ("STATE") || hasDuplicateOrBinaryAttribute (*xml) ||
+        hasDuplicateParameter (*xml))
     {
         FUZZ_CHECK (speed == speedBefore);
         FUZZ_CHECK (on == 0.0f);

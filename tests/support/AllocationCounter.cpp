@@ -5,6 +5,7 @@
 #include <elf.h>
 #include <execinfo.h>
 #include <link.h>
+#include <malloc.h>
 
 // GCC says it builds with a sanitizer by a macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -39,6 +40,28 @@ thread_local std::size_t totalCount = 0, oursCount = 0;
 
 std::vector<CodeRange> ourCode;
 char culprit[256] = {};
+
+std::atomic<int64_t> liveBlockCount{ 0 }, liveByteCount{ 0 };
+
+std::size_t usableSize (const volatile void* block) noexcept;
+
+void noteLive (const volatile void* block) noexcept
+{
+    if (block != nullptr)
+    {
+        liveBlockCount.fetch_add (1, std::memory_order_relaxed);
+        liveByteCount.fetch_add ((int64_t) usableSize (block), std::memory_order_relaxed);
+    }
+}
+
+void noteFreed (const volatile void* block) noexcept
+{
+    if (block != nullptr)
+    {
+        liveBlockCount.fetch_sub (1, std::memory_order_relaxed);
+        liveByteCount.fetch_sub ((int64_t) usableSize (block), std::memory_order_relaxed);
+    }
+}
 
 bool isOurs (const std::string& name)
 {
@@ -155,6 +178,16 @@ int AllocationCounter::watchModule (const std::string& modulePath)
     return added;
 }
 
+int64_t AllocationCounter::liveBlocks() noexcept
+{
+    return liveBlockCount.load (std::memory_order_relaxed);
+}
+
+int64_t AllocationCounter::liveBytes() noexcept
+{
+    return liveByteCount.load (std::memory_order_relaxed);
+}
+
 void AllocationCounter::noteAllocation() noexcept
 {
     if (openScopes == 0 || insideHook)
@@ -186,44 +219,99 @@ void AllocationCounter::noteAllocation() noexcept
 }
 
 // The framework's own containers allocate with malloc, not operator new, so the C allocator is
-// replaced too. Sanitizer builds bring their own allocator, which reports to a hook instead.
+// replaced too, every way of asking for a block and of giving one back. Sanitizer builds bring their
+// own allocator, which reports to hooks instead.
 #if ! defined(QUENBY_SANITIZER_ALLOCATOR)
+namespace
+{
+std::size_t usableSize (const volatile void* block) noexcept
+{
+    return malloc_usable_size (const_cast<void*> (block));
+}
+
+void* counted (void* block) noexcept
+{
+    noteLive (block);
+    return block;
+}
+} // namespace
+
 extern "C"
 {
     void* __libc_malloc (std::size_t);
     void* __libc_calloc (std::size_t, std::size_t);
     void* __libc_realloc (void*, std::size_t);
     void* __libc_memalign (std::size_t, std::size_t);
+    void* __libc_valloc (std::size_t);
+    void* __libc_pvalloc (std::size_t);
+    void __libc_free (void*);
 
     void* malloc (std::size_t size)
     {
         AllocationCounter::noteAllocation();
-        return __libc_malloc (size);
+        return counted (__libc_malloc (size));
     }
 
     void* calloc (std::size_t count, std::size_t size)
     {
         AllocationCounter::noteAllocation();
-        return __libc_calloc (count, size);
+        return counted (__libc_calloc (count, size));
     }
 
     void* realloc (void* p, std::size_t size)
     {
         AllocationCounter::noteAllocation();
-        return __libc_realloc (p, size);
+        const auto oldSize = p != nullptr ? (int64_t) malloc_usable_size (p) : 0;
+        auto* block = __libc_realloc (p, size);
+
+        if (p == nullptr)
+            noteLive (block);
+        else if (block != nullptr)
+            liveByteCount.fetch_add ((int64_t) malloc_usable_size (block) - oldSize,
+                                     std::memory_order_relaxed);
+        else if (size == 0) // the C library's realloc to 0 bytes frees the block
+        {
+            liveBlockCount.fetch_sub (1, std::memory_order_relaxed);
+            liveByteCount.fetch_sub (oldSize, std::memory_order_relaxed);
+        }
+        return block;
     }
 
     void* aligned_alloc (std::size_t alignment, std::size_t size)
     {
         AllocationCounter::noteAllocation();
-        return __libc_memalign (alignment, size);
+        return counted (__libc_memalign (alignment, size));
+    }
+
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        AllocationCounter::noteAllocation();
+        return counted (__libc_memalign (alignment, size));
+    }
+
+    void* valloc (std::size_t size)
+    {
+        AllocationCounter::noteAllocation();
+        return counted (__libc_valloc (size));
+    }
+
+    void* pvalloc (std::size_t size)
+    {
+        AllocationCounter::noteAllocation();
+        return counted (__libc_pvalloc (size));
     }
 
     int posix_memalign (void** result, std::size_t alignment, std::size_t size)
     {
         AllocationCounter::noteAllocation();
-        *result = __libc_memalign (alignment, size);
+        *result = counted (__libc_memalign (alignment, size));
         return *result != nullptr ? 0 : ENOMEM;
+    }
+
+    void free (void* p)
+    {
+        noteFreed (p);
+        __libc_free (p);
     }
 }
 #else
@@ -231,10 +319,23 @@ extern "C"
 // (declared here: GCC installs no sanitizer headers).
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
                                                           void (*) (const volatile void*));
+extern "C" std::size_t __sanitizer_get_allocated_size (const volatile void*);
+
+namespace
+{
+std::size_t usableSize (const volatile void* block) noexcept
+{
+    return __sanitizer_get_allocated_size (block);
+}
+} // namespace
 
 [[maybe_unused]] static const int sanitizerHookInstalled = __sanitizer_install_malloc_and_free_hooks (
-    [] (const volatile void*, std::size_t) { AllocationCounter::noteAllocation(); },
-    [] (const volatile void*) {});
+    [] (const volatile void* block, std::size_t)
+    {
+        AllocationCounter::noteAllocation();
+        noteLive (block);
+    },
+    [] (const volatile void* block) { noteFreed (block); });
 #endif
 
 // operator new through malloc, so that it is counted exactly once.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 /** Counts the heap allocations made on the calling thread while a scope is open. Linking it into a
@@ -30,6 +31,11 @@ public:
     static int watchModule (const std::string& modulePath);
 
     static void noteAllocation() noexcept;
+
+    /** The whole process's heap blocks allocated and not yet freed, and their usable bytes, on
+        every thread and in every module: what a leak leaves growing. */
+    static int64_t liveBlocks() noexcept;
+    static int64_t liveBytes() noexcept;
 
 private:
     std::size_t startCount, startOurs;

@@ -19,7 +19,8 @@ while IFS='=' read -r key value; do
 done < "$windows_build/windows-artefacts.txt"
 
 command -v wine > /dev/null || fail "wine not found (Debian packages wine and wine64)"
-export WINEPREFIX=$windows_build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# QUENBY_WINE_PREFIX: another prefix made from the build's, for a test that changes its system.
+export WINEPREFIX=${QUENBY_WINE_PREFIX:-$windows_build/wine-prefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [[ -f $WINEPREFIX/system.reg ]] || fail "no Wine prefix in $WINEPREFIX: run the build script with --for-tests"
 
 # Wine maps drive Z: to the root of the Linux file system.

@@ -176,7 +176,7 @@ int main (int argc, char** argv)
 
     const IconArt icon (lever);
 
-    for (const auto size : { 16, 32, 48, 256 })
+    for (const auto size : { 16, 32, 48, 64, 128, 256 })
         ok = out.write ("art/icon/quenby-" + juce::String (size) + ".png", icon.render (size)) && ok;
 
     if (! ok)

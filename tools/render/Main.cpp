@@ -35,12 +35,27 @@ int main (int argc, char* argv[])
     // The parameter tree runs timers and listeners, which need the message manager to exist;
     // nothing is ever dispatched, so the render stays on this one thread.
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto result = Renderer (parsed.options).run();
+    Renderer renderer (parsed.options);
+    const auto result = renderer.run();
 
     if (result.failed())
     {
         std::fprintf (stderr, "quenby-render: %s\n", result.getErrorMessage().toRawUTF8());
         return 1;
+    }
+
+    // A cut-short input (an interrupted download, a recorder that lost power) still gives what it
+    // holds, but a batch must not take it for the whole.
+    if (const auto missing = renderer.getMissingFrames(); missing > 0)
+    {
+        std::fprintf (stderr,
+                      "quenby-render: %s ends early: %lld of the %lld frames its header claims are "
+                      "missing; %s holds the %lld before the end\n",
+                      parsed.options.input.getFullPathName().toRawUTF8(), (long long) missing,
+                      (long long) (missing + renderer.getRenderedFrames()),
+                      parsed.options.output.getFullPathName().toRawUTF8(),
+                      (long long) renderer.getRenderedFrames());
+        return 3;
     }
 
     return 0;

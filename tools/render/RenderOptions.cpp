@@ -243,5 +243,10 @@ juce::String RenderOptions::usage()
            "\n"
            "Values may also be written --rate=R. --rate and --off set the values the processor\n"
            "is prepared with (so --off is dry from the first sample); an --at change, even at\n"
-           "0, is a change during the render.\n";
+           "0, is a change during the render.\n"
+           "\n"
+           "Exit status: 0 when the whole input was rendered; 1 when nothing was written (the\n"
+           "reason is printed); 2 for a bad command line; 3 when the input ends before the\n"
+           "frames its header claims: OUTPUT then holds the frames the file does have, and the\n"
+           "message says how many are missing.\n";
 }

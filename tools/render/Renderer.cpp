@@ -3,6 +3,7 @@
 #include "PendingOutput.h"
 #include "ProgressBar.h"
 #include "QuenbyProcessor.h"
+#include "ScreenedInputStream.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -101,12 +102,14 @@ juce::Result Renderer::run()
     if (! input.existsAsFile())
         return juce::Result::fail ("cannot read " + input.getFullPathName() + ": no such file");
 
-    auto inputStream = std::make_unique<juce::FileInputStream> (input);
+    auto inputStream = std::make_unique<ScreenedInputStream> (input);
 
     if (inputStream->failedToOpen())
         return juce::Result::fail ("cannot read " + input.getFullPathName() + ": " +
                                    inputStream->getStatus().getErrorMessage());
 
+    auto* screened = inputStream.get();
+    const auto fileSize = inputStream->getTotalLength();
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (inputStream)));
@@ -114,9 +117,13 @@ juce::Result Renderer::run()
     if (reader == nullptr)
         return juce::Result::fail (input.getFullPathName() + " is not a WAV or AIFF audio file");
 
+    screened->stopRelabelling();
     const auto numChannels = (int) reader->numChannels;
     const auto sampleRate = reader->sampleRate;
-    const auto totalSamples = juce::jmax (juce::int64 (0), reader->lengthInSamples);
+    const auto bits = (int) reader->bitsPerSample;
+
+    if (screened->isFormatCutShort())
+        return juce::Result::fail (input.getFullPathName() + " is damaged: it ends inside its format header");
 
     if (numChannels < 1 || numChannels > 2)
         return juce::Result::fail (input.getFullPathName() + " has " + juce::String (numChannels) +
@@ -124,6 +131,26 @@ juce::Result Renderer::run()
 
     if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || sampleRate > maxSampleRate)
         return juce::Result::fail (input.getFullPathName() + " has no usable sample rate");
+
+    // The framework's readers decode these sizes only; others they leave unwritten (or divide by 0).
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return juce::Result::fail (input.getFullPathName() + " has " + juce::String (bits) +
+                                   "-bit samples; only 8, 16, 24 and 32-bit samples can be read");
+
+    // The frames the header claims, and those the file holds: a frame is there when all of its bytes
+    // are. The reader would fill the rest with silence; they are left out instead.
+    const auto dataStart = screened->getSampleDataStart();
+    const auto claimedFrames = juce::jmax (juce::int64 (0), reader->lengthInSamples);
+
+    if (dataStart.has_value() && *dataStart < 0)
+        return juce::Result::fail (input.getFullPathName() +
+                                   " is damaged: its samples would start before the file does");
+
+    const auto bytesPerFrame = numChannels * bits / 8;
+    const auto framesHeld =
+        dataStart.has_value() ? juce::jmax (juce::int64 (0), fileSize - *dataStart) / bytesPerFrame : 0;
+    const auto totalSamples = juce::jmin (claimedFrames, framesHeld);
+    missingFrames = claimedFrames - totalSamples;
 
     // The output's place, checked before any work is done.
     if (output.isDirectory())
@@ -161,13 +188,13 @@ juce::Result Renderer::run()
         return juce::Result::fail ("cannot write " + output.getFullPathName() + ": " +
                                    outputStream->getStatus().getErrorMessage());
 
-    const auto bits = bitsFor (options.format);
+    const auto outputBits = bitsFor (options.format);
     std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-        outputStream.get(), sampleRate, (unsigned int) numChannels, bits, {}, 0));
+        outputStream.get(), sampleRate, (unsigned int) numChannels, outputBits, {}, 0));
 
     if (writer == nullptr)
         return juce::Result::fail ("cannot write " + output.getFullPathName() + ": no WAV format for " +
-                                   juce::String (sampleRate) + " Hz, " + juce::String (bits) + " bits");
+                                   juce::String (sampleRate) + " Hz, " + juce::String (outputBits) + " bits");
 
     outputStream.release(); // the writer owns it now
 
@@ -235,14 +262,14 @@ juce::Result Renderer::run()
 
         auto written = false;
 
-        if (bits == 32)
+        if (outputBits == 32)
             written = writer->writeFromAudioSampleBuffer (chunk, 0, chunkLength);
         else
         {
             int* channels[3] = { quantised.get(), quantised.get() + chunkFrames, nullptr };
 
             for (auto channel = 0; channel < numChannels; ++channel)
-                quantise (chunk.getReadPointer (channel), channels[channel], chunkLength, bits);
+                quantise (chunk.getReadPointer (channel), channels[channel], chunkLength, outputBits);
 
             written = writer->write (const_cast<const int**> (channels), chunkLength);
         }
@@ -266,5 +293,6 @@ juce::Result Renderer::run()
                                    ": the file was not written completely");
 
     check.reset();
+    renderedFrames = totalSamples;
     return pending.commit();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds Quenby for 64-bit Windows on Debian: the VST3, the Standalone app, our VST3 test host
-# (tools/windows/host) and the zip that ships the two bundles.
+# (tools/windows/host), the zip that ships the two bundles and the installer (NSIS) that installs
+# them.
 #
 #   tools/windows/build-windows.sh [--for-tests] [--jobs N] [BUILD_DIR]
 #
@@ -50,7 +51,7 @@ cannot_install() {
 # -- Debian packages ------------------------------------------------------------------------------
 packages=(cmake ninja-build pkg-config ccache python3 dpkg-dev juce-modules-source
     mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    libz-mingw-w64-dev icoutils)
+    libz-mingw-w64-dev icoutils nsis)
 if ((for_tests)); then
     packages+=(wine wine64 xvfb xauth xdotool imagemagick)
 fi
@@ -220,9 +221,11 @@ say "building with $jobs jobs"
 # elsewhere (as CI makes for every run) still finds the objects of the last one.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$repo}
 # juce_core reads __DATE__ and __TIME__ for Time::getCompilationDate, which nothing of ours calls;
-# without this ccache never caches that file, the longest compile of all.
+# without this ccache never caches that file, the longest compile of all. Its date is the source
+# date, given on its command line (cmake/Reproducible.cmake), which ccache does hash.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-time_macros}
-cmake --build "$build" -j "$jobs" --target Quenby_VST3 Quenby_Standalone quenby-vst3-host Quenby_WindowsZip
+cmake --build "$build" -j "$jobs" --target Quenby_VST3 Quenby_Standalone quenby-vst3-host Quenby_WindowsZip \
+    Quenby_WindowsInstaller
 say "built; see $build/windows-artefacts.txt"
 
 if [[ -n $wine_pid ]]; then

@@ -1,5 +1,18 @@
 #include "HostedQuenby.h"
 
+#include <chrono>
+#include <thread>
+
+namespace juce
+{
+// JUCE's own step of its message loop; this build has modal loops (runDispatchLoopUntil) off.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+// JUCE's own run loop, for offering its file-descriptor callbacks a look at queues they would
+// otherwise only see when their descriptor next becomes readable.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
 namespace
 {
 juce::AudioPluginFormat& formatFor (HostedQuenby::Format format)
@@ -56,4 +69,34 @@ void HostedQuenby::set (juce::AudioPluginInstance& plugin, const juce::String& n
     p->beginChangeGesture();
     p->setValueNotifyingHost (normalised);
     p->endChangeGesture();
+}
+
+namespace
+{
+/** Lets every file-descriptor callback of the run loop look at its queue, as a host's event loop
+    does whenever it is idle. The X11 code of JUCE's hosting reads window events into Xlib's own
+    queue while it waits for replies (an XSync when the editor's embedding window goes), and its
+    callback only runs when the X connection next becomes readable: without this they would pile
+    up, two per editor opened, though any real host's loop takes them. Each callback returns at
+    once when there is nothing for it (the X one asks XPending, the message queue counts). */
+void offerQueuedEventsToTheirCallbacks()
+{
+    for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+}
+} // namespace
+
+bool HostedQuenby::dispatchNextMessage()
+{
+    return juce::dispatchNextMessageOnSystemQueue (true);
+}
+
+void HostedQuenby::runMessageLoopUntil (const std::function<bool()>& done)
+{
+    while (! done())
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+        {
+            offerQueuedEventsToTheirCallbacks();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
 }

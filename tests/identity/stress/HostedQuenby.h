@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,4 +29,10 @@ struct HostedQuenby
 
     /** Sets a parameter in its plain units (Rate 0 to 10, On 0 or 1), as a host's automation does. */
     static void set (juce::AudioPluginInstance& plugin, const juce::String& name, float plainValue);
+
+    /** Runs the message loop, as a host's message thread does, until `done` says so. */
+    static void runMessageLoopUntil (const std::function<bool()>& done);
+
+    /** Dispatches one waiting message, if there is one; false when there was none. */
+    static bool dispatchNextMessage();
 };

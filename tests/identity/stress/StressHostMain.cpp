@@ -17,20 +17,32 @@ public:
         if (std::getenv ("DISPLAY") != nullptr || ::testing::GTEST_FLAG (list_tests))
             return;
 
-        // A high number nobody else holds (X servers leave a lock file per display).
-        auto candidate = 100 + (int) (getpid() % 800);
-        while (juce::File ("/tmp/.X" + juce::String (candidate) + "-lock").exists() && candidate < 999)
-            ++candidate;
-        const auto number = juce::String (candidate);
-        if (! server.start (
-                juce::StringArray{ "Xvfb", ":" + number, "-screen", "0", "1280x800x24", "-nolisten", "tcp" },
-                0))
-            return;
+        // A high number nobody else holds (X servers leave a lock file per display). Another test
+        // may take the same number at the same moment: then our server exits at once, and the
+        // socket that appears is the other one's, so a number counts only while ours still runs.
+        for (auto candidate = 100 + (int) (getpid() % 800); candidate < 999; ++candidate)
+        {
+            const auto number = juce::String (candidate);
+            const juce::File socket ("/tmp/.X11-unix/X" + number);
+            if (juce::File ("/tmp/.X" + number + "-lock").exists() || socket.exists())
+                continue;
 
-        const juce::File socket ("/tmp/.X11-unix/X" + number);
-        for (int i = 0; i < 200 && ! socket.exists(); ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (25));
-        setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
+            if (! server.start (juce::StringArray{ "Xvfb", ":" + number, "-screen", "0", "1280x800x24",
+                                                   "-nolisten", "tcp" },
+                                0))
+                return;
+
+            for (int i = 0; i < 200 && ! socket.exists() && server.isRunning(); ++i)
+                std::this_thread::sleep_for (std::chrono::milliseconds (25));
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+            if (server.isRunning() && socket.exists())
+            {
+                setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
+                return;
+            }
+            server.kill();
+        }
     }
 
     ~VirtualDisplay()

@@ -1,13 +1,17 @@
 #include "AllocationCounter.h"
 #include "ChorusReference.h"
 #include "HostedQuenby.h"
+#include "ProcessMemory.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -16,17 +20,18 @@
 #include <random>
 #include <thread>
 
-namespace juce
-{
-// JUCE's own step of its message loop; this build has modal loops (runDispatchLoopUntil) off.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 using Format = HostedQuenby::Format;
 
 constexpr int maxBlock = 4096;
+
+/** A length for the long runs from the environment (scripts/long-runs.sh), or the CI default. */
+int longRunSetting (const char* name, int byDefault)
+{
+    const auto* text = std::getenv (name);
+    return text != nullptr && std::atoi (text) > 0 ? std::atoi (text) : byDefault;
+}
 constexpr double stressSampleRates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
 
 juce::AudioBuffer<float> noise (int numSamples, uint32_t seed, float level = 0.5f)
@@ -40,27 +45,19 @@ juce::AudioBuffer<float> noise (int numSamples, uint32_t seed, float level = 0.5
     return buffer;
 }
 
-/** Runs the message loop, as a host's message thread does, until `done` says to stop. */
-void runMessageLoopUntil (const std::function<bool()>& done)
-{
-    while (! done())
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-}
-
 /** Lets the other threads work for a while, then stops them; the message loop keeps running until
     they have finished, because hosting calls from other threads wait for the message thread. */
 void runThreadsFor (std::chrono::milliseconds duration, std::atomic<bool>& running,
                     std::initializer_list<std::thread*> threads)
 {
     const auto end = std::chrono::steady_clock::now() + duration;
-    runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= end; });
+    HostedQuenby::runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= end; });
     running = false;
 
     for (auto* thread : threads)
     {
         auto finished = std::async (std::launch::async, [thread] { thread->join(); });
-        runMessageLoopUntil (
+        HostedQuenby::runMessageLoopUntil (
             [&] { return finished.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
     }
 }
@@ -552,7 +549,7 @@ TEST_P (StressHost, layoutsBeyondStereoAndMonoIntoStereoAreRefusedAndTheInstance
     EXPECT_EQ (firstDifference (audio, referenceRender (input, 48000.0, 4.0f, true, blocks)), -1);
 }
 
-TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomationRun)
+TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomationRunAndNothingIsLeftBehind)
 {
     // JUCE's LV2 host puts the plug-in's interface into an X window of its own at once, which runs
     // into the window trouble described below; the LV2 shares the processor and editor code with
@@ -560,12 +557,24 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
     if (GetParam() == Format::lv2)
         GTEST_SKIP() << "the LV2 editor needs a window this JUCE cannot open on a bare X server";
 
+    // scripts/long-runs.sh asks for 1000 cycles; the measurements are taken after the tenth and
+    // the last, with audio and automation paused and the message loop run dry.
+    const auto cycles = std::max (20, longRunSetting ("QUENBY_STRESS_EDITOR_CYCLES", 20));
     auto plugin = preparedWith (GetParam(), 48000.0, 3.0f, true);
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
 
-    std::atomic<bool> running{ true };
-    std::atomic<int> badBlocks{ 0 };
+    std::atomic<bool> running{ true }, paused{ false };
+    std::atomic<int> badBlocks{ 0 }, idleThreads{ 0 };
+    const auto pauseWhileAsked = [&]
+    {
+        if (! paused)
+            return;
+        ++idleThreads;
+        while (paused && running)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        --idleThreads;
+    };
     std::thread audioThread (
         [&]
         {
@@ -575,6 +584,7 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
             juce::MidiBuffer midi;
             while (running)
             {
+                pauseWhileAsked();
                 const auto n = sizes();
                 juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, 0, n);
                 for (int c = 0; c < 2; ++c)
@@ -591,6 +601,7 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
             std::mt19937 random (15);
             while (running)
             {
+                pauseWhileAsked();
                 HostedQuenby::set (*plugin, "Rate",
                                    std::uniform_real_distribution<float> (0.0f, 10.0f) (random));
                 HostedQuenby::set (*plugin, "On", (float) (random() % 2));
@@ -598,7 +609,21 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
             }
         });
 
-    for (int k = 0; k < 20; ++k)
+    // Audio and automation held, the message loop run until it has had nothing to do for a while.
+    const auto measureAtRest = [&]
+    {
+        paused = true;
+        HostedQuenby::runMessageLoopUntil ([&] { return idleThreads == 2; });
+        for (auto quiet = 0; quiet < 50;)
+            quiet = HostedQuenby::dispatchNextMessage() ? 0 : quiet + 1;
+        const auto memory = ProcessMemory::now();
+        paused = false;
+        return memory;
+    };
+
+    ProcessMemory afterTenth, afterLast;
+    const auto started = std::chrono::steady_clock::now();
+    for (int k = 1; k <= cycles; ++k)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
@@ -607,15 +632,166 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
         // the pedal editor behind it, with its attachments live.
         const auto shownUntil =
             std::chrono::steady_clock::now() + std::chrono::milliseconds (k % 4 == 0 ? 150 : 20);
-        runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= shownUntil; });
+        HostedQuenby::runMessageLoopUntil ([&] { return std::chrono::steady_clock::now() >= shownUntil; });
         // The pedal's own editor, at its design size, not a generic one.
         EXPECT_EQ (editor->getWidth(), 560);
         EXPECT_EQ (editor->getHeight(), 600);
         editor.reset();
+
+        if (k == 10 || k == cycles || k % 100 == 0)
+        {
+            const auto memory = measureAtRest();
+            std::printf ("editor cycle %4d: %s\n", k, memory.describe().c_str());
+            (k == 10 ? afterTenth : afterLast) = memory;
+        }
     }
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
 
     runThreadsFor (std::chrono::milliseconds (50), running, { &automation, &audioThread });
     EXPECT_EQ (badBlocks.load(), 0);
+
+    // A block or a thread left behind by each cycle would show as hundreds after the last; the
+    // resident size moves by a few of the allocator's pages.
+    std::printf ("%d editor cycles in %.0f s; from the tenth to the last: %+lld heap blocks, %+lld KiB heap, "
+                 "%+lld KiB resident\n",
+                 cycles, seconds, (long long) (afterLast.liveBlocks - afterTenth.liveBlocks),
+                 (long long) (afterLast.heapBytes - afterTenth.heapBytes) / 1024,
+                 (long long) (afterLast.residentBytes - afterTenth.residentBytes) / 1024);
+    EXPECT_LE (afterLast.liveBlocks - afterTenth.liveBlocks, 8);
+    EXPECT_LE (afterLast.heapBytes - afterTenth.heapBytes, 4 * 1024);
+    EXPECT_LE (afterLast.residentBytes - afterTenth.residentBytes, 2 * 1024 * 1024);
+    EXPECT_EQ (afterLast.threads, afterTenth.threads);
+    EXPECT_EQ (afterLast.openFiles, afterTenth.openFiles);
+}
+
+TEST_P (StressHost, longPlayAtRandomBlockSizesRatesAndSettingsWithStateSavedEverySecondSoundsLikeTheReference)
+{
+    // One instance for the whole run, as a host keeps one through a session: blocks of 0 to 4096
+    // samples, the sample rate changed every so often (released and prepared again), Rate, On and
+    // the host's bypass moved at block starts, the state saved and restored every second of audio.
+    // scripts/long-runs.sh asks for an hour of audio; CI plays a minute.
+    const auto audioSeconds = std::max (1, longRunSetting ("QUENBY_STRESS_AUDIO_SECONDS", 60));
+    const auto secondsPerRate = std::clamp (audioSeconds / 4, 1, 60);
+    std::mt19937 random (77);
+    auto pick = [&random] (int from, int to)
+    { return std::uniform_int_distribution<int> (from, to) (random); };
+
+    auto rate = 4.25f;
+    auto on = true, bypassed = false;
+    auto sampleRate = 48000.0;
+    auto plugin = preparedWith (GetParam(), sampleRate, rate, on);
+    ASSERT_NE (plugin, nullptr);
+
+    ChorusReference reference;
+    const auto startReference = [&]
+    {
+        reference = ChorusReference();
+        reference.targetRate = rate;
+        reference.prepare (sampleRate);
+        reference.mix = on ? 1.0 : 0.0; // a prepare knows the switch, not the host's bypass
+    };
+    startReference();
+
+    juce::AudioBuffer<float> audio (2, maxBlock), expected (2, maxBlock);
+    juce::MidiBuffer midi;
+    uint32_t noiseState = 1;
+    int64_t samples = 0, samplesDiffering = 0, blocks = 0, saves = 0, preparesDone = 1;
+    double largestDifference = 0.0, audioTime = 0.0, nextSave = 1.0, nextRateChange = secondsPerRate;
+    constexpr auto roundingOnly = 1.0e-6; // 16 units in the last place at half scale
+    const auto started = std::chrono::steady_clock::now();
+
+    auto justPrepared = true;
+    while (audioTime < audioSeconds)
+    {
+        if (audioTime >= nextRateChange)
+        {
+            sampleRate = stressSampleRates[(std::size_t) pick (0, (int) std::size (stressSampleRates) - 1)];
+            plugin->releaseResources();
+            plugin->prepareToPlay (sampleRate, maxBlock);
+            startReference();
+            nextRateChange += secondsPerRate;
+            ++preparesDone;
+            justPrepared = true;
+        }
+
+        if (audioTime >= nextSave)
+        {
+            juce::MemoryBlock state;
+            plugin->getStateInformation (state);
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
+            nextSave += 1.0;
+            ++saves;
+        }
+
+        // A few moves a second, in quarter steps (exact in every format's parameter scale); none
+        // before the first block after a prepare, which JUCE's LV2 host makes with a new instance
+        // and the state restored, and which therefore takes the values as they are then at once.
+        if (! justPrepared && pick (0, 9) == 0)
+            HostedQuenby::set (*plugin, "Rate", rate = 0.25f * (float) pick (0, 40));
+        if (! justPrepared && pick (0, 29) == 0)
+            HostedQuenby::set (*plugin, "On", (on = ! on) ? 1.0f : 0.0f);
+        if (! justPrepared && pick (0, 49) == 0)
+            bypassed = ! bypassed;
+        if (auto* bypass = plugin->getBypassParameter();
+            bypass != nullptr && (bypass->getValue() >= 0.5f) != bypassed)
+            bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+
+        const auto n = pick (0, maxBlock);
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, 0, n);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+            {
+                noiseState = noiseState * 1664525u + 1013904223u;
+                const auto x = 0.5f * ((float) (noiseState >> 8) / 8388608.0f - 1.0f);
+                audio.setSample (c, i, x);
+                expected.setSample (c, i, x);
+            }
+
+        if (bypassed)
+            plugin->processBlockBypassed (block, midi);
+        else
+            plugin->processBlock (block, midi);
+        justPrepared = false;
+
+        reference.targetRate = rate;
+        float* channels[] = { expected.getWritePointer (0), expected.getWritePointer (1) };
+        reference.run (channels, 2, n, on && ! bypassed);
+
+        // The engine computes its sine itself, within one unit in the last place of the C
+        // library's sin, which the reference uses: once in some 10^8 samples the rounding to float
+        // falls the other way (the first time after 1399 s of audio, by 9.3e-10), and the low-pass
+        // carries the difference on for a few samples. Anything that is not rounding (a fade, a
+        // glide or a restart gone wrong) differs by a thousand times more.
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                if (std::memcmp (audio.getReadPointer (c, i), expected.getReadPointer (c, i), 4) != 0)
+                {
+                    const auto d =
+                        std::abs ((double) audio.getSample (c, i) - (double) expected.getSample (c, i));
+                    if (samplesDiffering++ == 0)
+                        std::printf ("first difference: at %.3f s of audio, by %g\n",
+                                     audioTime + i / sampleRate, d);
+                    largestDifference = std::max (largestDifference, std::isfinite (d) ? d : 1e9);
+                }
+
+        samples += n;
+        audioTime += n / sampleRate;
+        ++blocks;
+
+        if (largestDifference > roundingOnly)
+            break;
+    }
+
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    std::printf (
+        "%s: %.0f s of audio (%lld frames in %lld blocks, %lld prepares, %lld state saves) in %.0f s; "
+        "%lld of %lld samples differ from the reference, the largest by %g\n",
+        HostedQuenby::nameOf (GetParam()), audioTime, (long long) samples, (long long) blocks,
+        (long long) preparesDone, (long long) saves, seconds, (long long) samplesDiffering,
+        (long long) samples * 2, largestDifference);
+    EXPECT_GE (audioTime, audioSeconds);
+    EXPECT_LE (largestDifference, roundingOnly) << "at " << audioTime << " s of audio";
+    EXPECT_LE (samplesDiffering, samples / 1000000) << "more than rounding, by its count";
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugin, StressHost, ::testing::Values (Format::vst3, Format::lv2), formatName);

@@ -3,30 +3,17 @@
 // as the windowing system delivers them.
 
 #include "EditorTestSupport.h"
+#include "TolerantX.h"
 
 #include "kt/art/ArtStore.h"
 #include "kt/controls/Knob.h"
 #include "kt/style/LookAndFeel.h"
 #include "kt/style/Palette.h"
 
-#include <dlfcn.h>
 #include <memory>
 
 namespace
 {
-/** Hosts, and the framework's own apps, install an X error handler that carries on; a bare test
-    program has Xlib's default one, which ends the process. JUCE 7.0.5 names WM_PROTOCOLS on every
-    new window, an atom that does not exist on a virtual server without a window manager. */
-void tolerateXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto* set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
-
 /** A top-level window at the screen's corner, away from the X pointer, fed with mouse events. */
 class ScreenWindow : public juce::Component
 {

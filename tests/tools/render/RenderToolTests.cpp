@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <sys/wait.h>
@@ -166,6 +167,77 @@ bool sameBits (float a, float b)
     return ::testing::AssertionSuccess();
 }
 
+/** A RIFF (little-endian sizes) or FORM (big-endian) file as bytes, with the few edits the tests
+    make to one: the tests find chunks with a walk of their own. */
+struct ChunkFile
+{
+    std::vector<uint8_t> bytes;
+    bool bigEndian = false;
+
+    static ChunkFile load (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        ChunkFile f;
+        f.bytes.assign (static_cast<const uint8_t*> (block.getData()),
+                        static_cast<const uint8_t*> (block.getData()) + block.getSize());
+        f.bigEndian = std::memcmp (f.bytes.data(), "FORM", 4) == 0;
+        return f;
+    }
+
+    uint32_t get32 (size_t at) const
+    {
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k)
+            v |= (uint32_t) bytes[at + (size_t) k] << (bigEndian ? 24 - 8 * k : 8 * k);
+        return v;
+    }
+
+    void put32 (size_t at, uint32_t v)
+    {
+        for (int k = 0; k < 4; ++k)
+            bytes[at + (size_t) k] = (uint8_t) (v >> (bigEndian ? 24 - 8 * k : 8 * k));
+    }
+
+    /** The offset of the first chunk of that type (its four letters), or 0. */
+    size_t find (const char* type) const
+    {
+        for (size_t at = 12; at + 8 <= bytes.size(); at += 8 + get32 (at + 4) + (get32 (at + 4) & 1))
+            if (std::memcmp (bytes.data() + at, type, 4) == 0)
+                return at;
+        return 0;
+    }
+
+    /** Where the sample frames start: after the data chunk's header, or the SSND's offset and block
+        size fields. */
+    size_t samplesStart() const
+    {
+        return bigEndian ? find ("SSND") + 16 + get32 (find ("SSND") + 8) : find ("data") + 8;
+    }
+
+    /** A chunk put in before the first one of type `before` (at the end when that is null), the
+        file's size field kept right. Its length field says `length`, or the body's. */
+    void insert (const char* before, const char* type, const std::vector<uint8_t>& body, uint32_t length = 0)
+    {
+        std::vector<uint8_t> chunk (8 + body.size() + (body.size() & 1), 0);
+        std::memcpy (chunk.data(), type, 4);
+        std::copy (body.begin(), body.end(), chunk.begin() + 8);
+        const auto at = before != nullptr ? find (before) : bytes.size();
+        bytes.insert (bytes.begin() + (std::ptrdiff_t) at, chunk.begin(), chunk.end());
+        put32 (at + 4, length != 0 ? length : (uint32_t) body.size());
+        put32 (4, (uint32_t) bytes.size() - 8);
+    }
+
+    void save (const juce::File& file) const { file.replaceWithData (bytes.data(), bytes.size()); }
+};
+
+/** Little- or big-endian 16 and 32-bit fields for chunk bodies. */
+void append (std::vector<uint8_t>& body, uint32_t value, int numBytes, bool bigEndian = false)
+{
+    for (int k = 0; k < numBytes; ++k)
+        body.push_back ((uint8_t) (value >> (bigEndian ? 8 * (numBytes - 1 - k) : 8 * k)));
+}
+
 juce::String quoted (const juce::String& text)
 {
     return "'" + text.replace ("'", "'\\''") + "'";
@@ -283,6 +355,19 @@ TEST_F (RenderTool, BadInvocationsFailWithOneLineAndLeaveTheOutputAsItWas)
         file ("fast.wav").replaceWithData (wav.getData(), wav.getDataSize());
     }
 
+    // Sample sizes the framework's readers accept but never decode: 12 bits (nothing written into
+    // the samples), and 4 bits in an AIFF without sound data (its reader divided by zero).
+    makeInput ("in16.wav", 1, 48000.0, 0.05, 16);
+    auto twelve = ChunkFile::load (file ("in16.wav"));
+    twelve.bytes[twelve.find ("fmt ") + 8 + 14] = 12;
+    twelve.save (file ("twelve.wav"));
+    makeInput ("in16.aiff", 1, 48000.0, 0.05, 16);
+    auto four = ChunkFile::load (file ("in16.aiff"));
+    four.bytes[four.find ("COMM") + 8 + 7] = 4;
+    four.bytes.resize (four.find ("SSND"));
+    four.put32 (4, (uint32_t) four.bytes.size() - 8);
+    four.save (file ("four.aiff"));
+
     struct Case
     {
         const char* what;
@@ -297,6 +382,8 @@ TEST_F (RenderTool, BadInvocationsFailWithOneLineAndLeaveTheOutputAsItWas)
         { "input is not audio", { "notes.txt", "out.wav" } },
         { "input has four channels", { "quad.wav", "out.wav" } },
         { "input claims a sample rate of 1 GHz", { "fast.wav", "out.wav" } },
+        { "input has 12-bit samples", { "twelve.wav", "out.wav" } },
+        { "input has 4-bit samples", { "four.aiff", "out.wav" } },
         { "rate above 10", { "--rate", "11", "in.wav", "out.wav" } },
         { "rate below 0", { "--rate", "-1", "in.wav", "out.wav" } },
         { "rate not a number", { "--rate", "abc", "in.wav", "out.wav" } },
@@ -365,6 +452,206 @@ TEST_F (RenderTool, BadInvocationsFailWithOneLineAndLeaveTheOutputAsItWas)
 
             EXPECT_EQ (filesInWork(), filesBefore) << "a temporary file was left behind";
         }
+}
+
+TEST_F (RenderTool, ACutShortInputRendersTheFramesItHoldsAndSaysHowManyAreMissing)
+{
+    // A stereo 16-bit file of 4000 frames, four bytes each, cut or lying in the ways a download,
+    // a crashed recorder or a careless tool leave one.
+    struct Case
+    {
+        const char* what;
+        std::function<void (ChunkFile&)> damage;
+        int framesHeld; // < 0: refused, nothing written
+        int framesClaimed = 4000;
+    };
+    const auto cutAt = [] (std::function<size_t (const ChunkFile&)> where)
+    { return [where] (ChunkFile& f) { f.bytes.resize (where (f)); }; };
+
+    const Case cases[] = {
+        { "the header only", cutAt ([] (const ChunkFile& f) { return f.samplesStart(); }), 0 },
+        { "mid-sample", cutAt ([] (const ChunkFile& f) { return f.samplesStart() + 1000 * 4 + 1; }), 1000 },
+        { "mid-frame", cutAt ([] (const ChunkFile& f) { return f.samplesStart() + 1000 * 4 + 2; }), 1000 },
+        { "a frame short", cutAt ([] (const ChunkFile& f) { return f.bytes.size() - 4; }), 3999 },
+        { "a chunk size past the end",
+          [] (ChunkFile& f)
+          {
+              // 500 frames more than the file holds, in every field that counts them.
+              if (f.bigEndian)
+              {
+                  f.put32 (f.find ("COMM") + 10, 4500);
+                  f.put32 (f.find ("SSND") + 4, f.get32 (f.find ("SSND") + 4) + 2000);
+              }
+              else
+                  f.put32 (f.find ("data") + 4, 4500 * 4);
+          },
+          4000, 4500 },
+        { "inside the format chunk",
+          cutAt ([] (const ChunkFile& f) { return f.find (f.bigEndian ? "COMM" : "fmt ") + 8 + 12; }), -1 },
+    };
+
+    for (const auto* name : { "in.wav", "in.aiff" })
+    {
+        const auto input = makeInput (name, 2, 44100.0, 4000 / 44100.0, 16);
+        ASSERT_EQ (input.samples.getNumSamples(), 4000);
+        const auto whole = ChunkFile::load (file (name));
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (name) + ", cut " + c.what);
+            auto damaged = whole;
+            c.damage (damaged);
+            damaged.save (file ("cut-" + juce::String (name)));
+            file ("out.wav").replaceWithText ("an earlier render");
+
+            const auto outcome = run ({ "cut-" + juce::String (name), "out.wav" });
+            EXPECT_TRUE (outcome.out.isEmpty()) << outcome.out;
+            EXPECT_EQ (outcome.err.indexOfChar ('\n'), outcome.err.length() - 1) << outcome.err;
+
+            if (c.framesHeld < 0)
+            {
+                EXPECT_EQ (outcome.exitCode, 1) << outcome.err;
+                EXPECT_EQ (file ("out.wav").loadFileAsString(), "an earlier render");
+                continue;
+            }
+
+            // Exit status 3, one line naming what is missing, and the frames that are there.
+            EXPECT_EQ (outcome.exitCode, 3) << outcome.err;
+            const auto missing = c.framesClaimed - c.framesHeld;
+            EXPECT_TRUE (outcome.err.contains (" ends early: " + juce::String (missing) + " of the " +
+                                               juce::String (c.framesClaimed) +
+                                               " frames its header claims are missing"))
+                << outcome.err;
+
+            const auto rendered = readAudio (file ("out.wav"));
+            ASSERT_EQ (rendered.samples.getNumSamples(), c.framesHeld);
+            Audio held = input;
+            held.samples.setSize (2, c.framesHeld, true);
+            EXPECT_TRUE (identical (rendered.samples, processDirectly (held, 512, 3.0f, true, false)));
+        }
+    }
+}
+
+TEST_F (RenderTool, AnAiffWithoutSoundDataRendersNothingAndSaysAllItsFramesAreMissing)
+{
+    // JUCE 7.0.5's AIFF reader then read the frames its COMM chunk claims from a position it never
+    // set.
+    makeInput ("in.aiff", 1, 48000.0, 0.05, 16);
+    auto f = ChunkFile::load (file ("in.aiff"));
+    const auto ssnd = f.find ("SSND");
+    f.bytes.resize (ssnd);
+    f.put32 (4, (uint32_t) f.bytes.size() - 8);
+    f.save (file ("nodata.aiff"));
+
+    const auto outcome = run ({ "nodata.aiff", "out.wav" });
+    EXPECT_EQ (outcome.exitCode, 3) << outcome.err;
+    EXPECT_TRUE (outcome.err.contains (" 2400 of the 2400 frames")) << outcome.err;
+    EXPECT_EQ (readAudio (file ("out.wav")).samples.getNumSamples(), 0);
+}
+
+TEST_F (RenderTool, MetadataChunksAreLeftUnreadAndTheRenderIsTheSameAsWithoutThem)
+{
+    // Chunks that JUCE 7.0.5's readers took seconds over (their cost grew with the count a chunk
+    // claims or holds, or with the square of a format's channels), one whose claimed length they
+    // allocated, one whose text froze them. Each run is bounded, so that a reader stuck again fails
+    // the test instead of holding it.
+    using Body = std::vector<uint8_t>;
+    const auto repeated = [] (int count, const std::function<void (Body&, int)>& entry, Body body = {})
+    {
+        for (int i = 0; i < count; ++i)
+            entry (body, i);
+        return body;
+    };
+    Body cues, loops, labels, comments, markers;
+    append (cues, 80000, 4);
+    cues = repeated (
+        80000,
+        [] (Body& b, int i)
+        {
+            for (const auto field : { (uint32_t) i, (uint32_t) i, 0x61746164u, 0u, 0u, (uint32_t) i })
+                append (b, field, 4);
+        },
+        cues);
+    loops = repeated (9, [] (Body& b, int i) { append (b, i == 7 ? 80000u : 0u, 4); });
+    loops = repeated (
+        80000,
+        [] (Body& b, int i)
+        {
+            for (const auto field : { (uint32_t) i, 0u, 0u, 100u, 0u, 0u })
+                append (b, field, 4);
+        },
+        loops);
+    labels = { 'a', 'd', 't', 'l' };
+    labels = repeated (
+        100000,
+        [] (Body& b, int i)
+        {
+            b.insert (b.end(), { 'l', 'a', 'b', 'l' });
+            append (b, 6, 4);
+            append (b, (uint32_t) i, 4);
+            b.insert (b.end(), { 'x', 0 });
+        },
+        labels);
+    append (comments, 57855, 2, true); // claims 57855 comments and holds none
+    append (markers, 65535, 2, true);
+    // An extensible format of 32767 channels, which the real format chunk after it overrides.
+    Body manyChannels;
+    for (const auto& [value, size] : std::vector<std::pair<uint32_t, int>>{ { 0xfffe, 2 },
+                                                                            { 32767, 2 },
+                                                                            { 44100, 4 },
+                                                                            { 0, 4 },
+                                                                            { 0, 2 },
+                                                                            { 16, 2 },
+                                                                            { 22, 2 },
+                                                                            { 16, 2 },
+                                                                            { 0, 4 },
+                                                                            { 1, 4 },
+                                                                            { 0, 2 },
+                                                                            { 0x10, 2 } })
+        append (manyChannels, value, size);
+    manyChannels.insert (manyChannels.end(), { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 });
+    const std::string frozen = "<BWFXML><?x?>1";
+
+    struct Case
+    {
+        const char* what;
+        const char* input;
+        const char* type;
+        Body body;
+        juce::uint32 claimedLength = 0; // when not 0: the last chunk, its length field saying this
+        const char* before = nullptr;   // the chunk it goes before, when not the samples
+    };
+    const Case cases[] = {
+        { "80000 cue points", "in.wav", "cue ", cues },
+        { "80000 sample loops", "in.wav", "smpl", loops },
+        { "100000 cue labels", "in.wav", "LIST", labels },
+        { "iXML text the XML reader never returned from", "in.wav", "iXML",
+          Body (frozen.begin(), frozen.end()) },
+        { "a broadcast extension claiming 4 GB", "in.wav", "bext", Body (16, 0), 0xfffffff0u },
+        { "a comment chunk claiming 57855 comments", "in.aiff", "COMT", comments },
+        { "a marker chunk claiming 65535 markers", "in.aiff", "MARK", markers },
+        { "a format of 32767 channels before the real one", "in.wav", "fmt ", manyChannels, 0, "fmt " },
+    };
+
+    for (const auto* name : { "in.wav", "in.aiff" })
+    {
+        makeInput (name, 2, 44100.0, 0.1, 16);
+        ASSERT_EQ (run ({ name, juce::String ("plain-") + name + ".wav" }).exitCode, 0);
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto f = ChunkFile::load (file (c.input));
+        const auto* before = c.before != nullptr ? c.before : f.bigEndian ? "SSND" : "data";
+        f.insert (c.claimedLength != 0 ? nullptr : before, c.type, c.body, c.claimedLength);
+        f.save (file ("tagged"));
+
+        const auto outcome = run ({ "tagged", "out.wav" }, "timeout 60");
+        ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+        EXPECT_TRUE (identical (readAudio (file ("out.wav")).samples,
+                                readAudio (file (juce::String ("plain-") + c.input + ".wav")).samples));
+    }
 }
 
 TEST_F (RenderTool, FloatRenderIsWhatTheProcessorProducesBitForBit)
