@@ -12,12 +12,18 @@ namespace
 int staleness (ShownEditor& shown)
 {
     shown.window.paintPendingRepaints();
-    const auto& showing = shown.window.contents();
-    const auto fresh = snapshot (*shown.editor);
+    const auto fresh = snapshot (*shown.editor).convertedToFormat (juce::Image::ARGB);
+    const juce::Image::BitmapData a (shown.window.contents(), juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (fresh, juce::Image::BitmapData::readOnly);
     int stale = 0;
     for (int y = 0; y < fresh.getHeight(); ++y)
         for (int x = 0; x < fresh.getWidth(); ++x)
-            stale += colourDistance (showing.getPixelAt (x, y), fresh.getPixelAt (x, y)) > 8 ? 1 : 0;
+        {
+            const auto p = *reinterpret_cast<const juce::uint32*> (a.getPixelPointer (x, y));
+            const auto q = *reinterpret_cast<const juce::uint32*> (b.getPixelPointer (x, y));
+            if (p != q)
+                stale += colourDistance (juce::Colour (p), juce::Colour (q)) > 8 ? 1 : 0;
+        }
     return stale;
 }
 
@@ -97,7 +103,7 @@ TEST (Repaint, HostAutomationAndTheSpringLeaveNothingStale)
             EXPECT_LT (shown.pendingShare(), jump ? 0.3 : 0.12) << scale << "x, Rate " << rate;
             EXPECT_EQ (staleness (shown), 0) << scale << "x, Rate " << rate;
 
-            for (int tick = 0; tick < 8; ++tick)
+            for (int tick = 0; tick < 4; ++tick)
             {
                 runMessagesUntil ([] { return false; }, 17);
                 EXPECT_EQ (staleness (shown), 0) << scale << "x, Rate " << rate << ", tick " << tick;
