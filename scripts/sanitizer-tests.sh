@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The test suites again under the sanitizers, each in a build of its own (CMakePresets.json):
 #   build-asan: every in-process suite under AddressSanitizer with UndefinedBehaviorSanitizer (clang),
-#               leaks reported; any report fails its test. The same build carries the fuzz targets
-#               that scripts/fuzz.sh runs.
+#               leaks reported; any report fails its test; and the Standalone app in a real window.
+#               The same build carries the fuzz targets that scripts/fuzz.sh runs.
 #   build-tsan: the threaded tests (the art store cache, the processor driven from audio,
 #               automation, state and message threads at once, the editor's attachments)
 #               under ThreadSanitizer.
@@ -39,6 +39,8 @@ for kind in "${kinds[@]}"; do
             # already hold there.
             cmake --preset asan > /dev/null
             mapfile -t targets < <(test_targets build-asan)
+            # The Standalone app too: a suite drives it in a real window.
+            targets+=(Quenby_Standalone)
             cmake --build build-asan -j "$jobs" --target "${targets[@]}"
             ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -LE "host|stress|windows|layout|web"
             ;;

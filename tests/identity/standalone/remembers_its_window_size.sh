@@ -50,7 +50,13 @@ close_app() {
     # The close button is the last of the title bar's, at its right end.
     xdotool mousemove $((X + WIDTH - 13)) $((Y + 13)) click 1
     for _ in $(seq 100); do
-        kill -0 "$app_pid" 2> /dev/null || { app_pid=; return 0; }
+        if ! kill -0 "$app_pid" 2> /dev/null; then
+            local status=0
+            wait "$app_pid" || status=$?
+            app_pid=
+            ((status == 0)) || fail "the app quit with status $status: $(cat "$scratch/app.log")"
+            return 0
+        fi
         sleep 0.1
     done
     fail "the app did not quit from its close button"
