@@ -9,7 +9,18 @@
 // Where a program can pick among builds of a function as it loads (ELF's ifunc), the row loops
 // come built twice, the second for AVX2's wider vectors, taken on CPUs that have them. Both do the
 // same arithmetic in the same order (no fused operations), so their pixels are the same.
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+// (Not under ThreadSanitizer, whose instrumented code cannot run while the loader picks a build.)
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define BUILT_FOR_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define BUILT_FOR_THREAD_SANITIZER 1
+#endif
+
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) &&                  \
+    ! defined(BUILT_FOR_THREAD_SANITIZER)
 #define ROW_BUILDS __attribute__ ((target_clones ("avx2", "default")))
 #else
 #define ROW_BUILDS
