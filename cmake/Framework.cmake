@@ -8,14 +8,16 @@
 
 add_library (quenby_juce STATIC)
 
+# (The framework's recommended optimisation stays its own: the build type sets ours, and the test
+# programs choose theirs.)
 target_link_libraries (quenby_juce
     PRIVATE
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_dsp
+        juce::juce_recommended_config_flags
     PUBLIC
-        PkgConfig::QUENBY_SYSTEM_LIBS
-        juce::juce_recommended_config_flags)
+        PkgConfig::QUENBY_SYSTEM_LIBS)
 
 set (quenby_hosting JUCE_PLUGINHOST_VST3=1)
 if (CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -61,6 +63,14 @@ if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 quenby_library_properties (quenby_juce)
+
+# In the sanitizer build the framework is checked for memory errors and instrumented for the
+# fuzzer, but not for undefined behaviour: what that finds in the framework's own code is its to
+# fix (the few known cases are suppressed in scripts/sanitizers/ubsan.supp), and it doubles the
+# time its largest files take to compile. Our code keeps every check.
+if (QUENBY_SANITIZE STREQUAL "address")
+    target_compile_options (quenby_juce PRIVATE -fno-sanitize=undefined)
+endif()
 
 # Most of the time it takes to compile a file of ours goes on reading the framework's headers;
 # with this a target reads them once, into a precompiled header. `extra` adds headers (the tests
