@@ -16,8 +16,8 @@
 // over the wall time of the run in percent of one core. Each case runs `repeats` times; the table
 // gives the median run.
 //
-// Run: quenby_editor_bench [seconds per case, default 4] [open|drag|automation|rest ...] (all when
-// none is named). Prints one table.
+// Run: quenby_editor_bench [seconds per case, default 4] [open|drag|automation|rest|1x|1.21x|2x ...]
+// (every case and scale when none is named). Prints one table.
 
 #include "QuenbyEditor.h"
 #include "QuenbyProcessor.h"
@@ -308,15 +308,18 @@ Measured medianRun (const std::function<Measured()>& once)
     return runs[runs.size() / 2];
 }
 
+juce::String scaleName (float scale)
+{
+    return juce::String (scale, 2).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + "x";
+}
+
 void printRow (const char* name, float scale, const Measured& m)
 {
     const auto paints = (double) m.paintMs.size();
     const auto mean = paints > 0 ? std::accumulate (m.paintMs.begin(), m.paintMs.end(), 0.0) / paints : 0.0;
     const auto largest = paints > 0 ? *std::max_element (m.paintMs.begin(), m.paintMs.end()) : 0.0;
-    std::printf (
-        "%-11s %-4s %8.1f  %9.2f  %7.2f  %7.2f  %6.1f %%\n", name,
-        (juce::String (scale, 2).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + "x").toRawUTF8(),
-        paints / m.seconds, median (m.paintMs), mean, largest, 100.0 * m.cpuSeconds / m.seconds);
+    std::printf ("%-11s %-4s %8.1f  %9.2f  %7.2f  %7.2f  %6.1f %%\n", name, scaleName (scale).toRawUTF8(),
+                 paints / m.seconds, median (m.paintMs), mean, largest, 100.0 * m.cpuSeconds / m.seconds);
 }
 } // namespace
 
@@ -332,10 +335,12 @@ int main (int argc, char** argv)
     }
 
     const auto seconds = argc > 1 ? juce::String (argv[1]).getDoubleValue() : 4.0;
-    juce::StringArray cases;
+    juce::StringArray cases, scales;
     for (int i = 2; i < argc; ++i)
-        cases.add (argv[i]);
+        (juce::String (argv[i]).endsWith ("x") ? scales : cases).add (argv[i]);
     const auto wanted = [&] (const char* name) { return cases.isEmpty() || cases.contains (name); };
+    const auto atScale = [&] (float scale)
+    { return scales.isEmpty() || scales.contains (scaleName (scale)); };
 
     if (wanted ("open"))
     {
@@ -350,15 +355,15 @@ int main (int argc, char** argv)
 
     // The default window on a 1920 x 1080 display is 1.21 times the design size.
     for (const auto scale : { 1.0f, 1.21f, 2.0f })
-        if (wanted ("drag"))
+        if (wanted ("drag") && atScale (scale))
             printRow ("drag", scale, medianRun ([&] { return drag (scale, seconds); }));
 
     for (const auto scale : { 1.0f, 1.21f, 2.0f })
-        if (wanted ("automation"))
+        if (wanted ("automation") && atScale (scale))
             printRow ("automation", scale, medianRun ([&] { return automation (scale, seconds); }));
 
     for (const auto scale : { 1.0f, 2.0f })
-        if (wanted ("rest"))
+        if (wanted ("rest") && atScale (scale))
         {
             const auto m = medianRun ([&] { return rest (scale, seconds); });
             printRow ("rest", scale, m);
