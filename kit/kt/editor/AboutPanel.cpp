@@ -192,6 +192,13 @@ bool EditorBase::AboutPanel::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void EditorBase::AboutPanel::mouseUp (const juce::MouseEvent& event)
+{
+    // Only a click on the sheet itself: its labels and buttons take their own clicks.
+    if (event.mouseWasClicked() && getLocalBounds().contains (event.getPosition()))
+        dismiss (false);
+}
+
 void EditorBase::AboutPanel::paint (juce::Graphics& g)
 {
     g.fillAll (Palette::background);

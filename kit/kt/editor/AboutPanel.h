@@ -14,8 +14,9 @@ namespace kt
     is laid out in design pixels at the editor's scale, centred in the editor.
 
     While it is open the keyboard stays on it: Tab cycles its two buttons, the rest of the editor
-    takes no focus, and Escape closes it. A ring shows which button has the keyboard focus once the
-    keyboard is in use (the panel opened from it, or Tab pressed on it). */
+    takes no focus, and Escape closes it, as does a click on the sheet away from its text and
+    buttons. A ring shows which button has the keyboard focus once the keyboard is in use (the
+    panel opened from it, or Tab pressed on it). */
 class EditorBase::AboutPanel final : public juce::Component
 {
 public:
@@ -39,6 +40,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void mouseUp (const juce::MouseEvent& event) override;
     void visibilityChanged() override;
 
 private:

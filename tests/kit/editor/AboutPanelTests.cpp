@@ -243,6 +243,18 @@ TEST_F (AboutPanelKeys, EscapeClosesItAndTheBadgeHasTheFocusAgain)
     EXPECT_TRUE (editor->getLogoBadge().hasKeyboardFocus (false));
 }
 
+TEST_F (AboutPanelKeys, AClickOnTheSheetAwayFromItsTextClosesItAndOneOnTheTitleDoesNot)
+{
+    auto& panel = openWithTheMouse();
+    window.click (panel.title.getBounds().getCentre().toFloat());
+    EXPECT_TRUE (panel.isVisible());
+
+    window.click ({ 20.0f, (float) panel.getHeight() / 2.0f });
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_TRUE (editor->getLogoBadge().isEnabled());
+    EXPECT_FALSE (editor->getLogoBadge().hasKeyboardFocus (false));
+}
+
 TEST_F (AboutPanelKeys, ClosedWithTheMouseTheFocusDoesNotJumpToTheBadge)
 {
     auto& panel = openWithTheMouse();
