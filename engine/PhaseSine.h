@@ -1,7 +1,8 @@
 #pragma once
 
+#include "DoubleBits.h"
+
 #include <cstdint>
-#include <cstring>
 
 /** sin (6.283185307179586 * phase) for an LFO phase in [0, 1), without the C library.
 
@@ -76,13 +77,14 @@ struct PhaseSine
     {
         const auto pickCosine = (uint64_t) 0 - (uint64_t) (quadrant & 1);
         const auto negate = (uint64_t) (quadrant & 2) << 62;
-        return valueOf (((bitsOf (sineOfX) & ~pickCosine) | (bitsOf (cosineOfX) & pickCosine)) ^ negate);
+        return DoubleBits::value (
+            ((DoubleBits::of (sineOfX) & ~pickCosine) | (DoubleBits::of (cosineOfX) & pickCosine)) ^ negate);
     }
 
     /** The sign alone, for a stretch of samples known to share one quadrant. */
     static double withSign (int quadrant, double value) noexcept
     {
-        return valueOf (bitsOf (value) ^ ((uint64_t) (quadrant & 2) << 62));
+        return DoubleBits::value (DoubleBits::of (value) ^ ((uint64_t) (quadrant & 2) << 62));
     }
 
     static double of (double phase) noexcept
@@ -90,20 +92,5 @@ struct PhaseSine
         int quadrant;
         const double x = reduce (phase, quadrant);
         return inQuadrant (quadrant, sine (x), cosine (x));
-    }
-
-private:
-    static uint64_t bitsOf (double value) noexcept
-    {
-        uint64_t bits;
-        std::memcpy (&bits, &value, sizeof bits);
-        return bits;
-    }
-
-    static double valueOf (uint64_t bits) noexcept
-    {
-        double value;
-        std::memcpy (&value, &bits, sizeof value);
-        return value;
     }
 };

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "DoubleBits.h"
+
 #include <cfloat>
 #include <cstdint>
-#include <cstring>
 
 /** The LFO phase advanced a span at a time instead of one rounded addition after another.
 
@@ -21,7 +22,7 @@ struct PhaseSteps
         if (! (phase >= DBL_MIN) || count < 1)
             return false;
 
-        const auto binadeStart = valueOf (bitsOf (phase) & 0x7ff0000000000000ull);
+        const auto binadeStart = DoubleBits::value (DoubleBits::of (phase) & 0x7ff0000000000000ull);
         const auto binadeEnd = 2.0 * binadeStart;
         const auto spacing = binadeStart * 0x1p-52;
 
@@ -36,20 +37,5 @@ struct PhaseSteps
         // count * step and the sum are exact while inside the binade, and a sum that leaves it
         // rounds to at least its end, so this compares the true value.
         return phase + count * step < binadeEnd;
-    }
-
-private:
-    static uint64_t bitsOf (double value) noexcept
-    {
-        uint64_t bits;
-        std::memcpy (&bits, &value, sizeof bits);
-        return bits;
-    }
-
-    static double valueOf (uint64_t bits) noexcept
-    {
-        double value;
-        std::memcpy (&value, &bits, sizeof value);
-        return value;
     }
 };
