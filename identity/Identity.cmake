@@ -12,6 +12,12 @@ set (QUENBY_WEBSITE "https://${QUENBY_WEB_DOMAIN}")
 set (QUENBY_LV2_URI "https://${QUENBY_WEB_DOMAIN}/plugins/quenby")
 set (QUENBY_BUNDLE_ID "com.tarnwicksound.quenby")
 
+# Where package metadata sends questions about the package (Debian needs a maintainer address); the
+# plug-in's own metadata names no mailbox.
+if (NOT DEFINED QUENBY_CONTACT_EMAIL)
+    set (QUENBY_CONTACT_EMAIL "support@${QUENBY_WEB_DOMAIN}")
+endif()
+
 # AAX: the effect identifier is the maker's web domain with its labels reversed, then the name.
 string (REPLACE "." ";" quenby_domain_labels "${QUENBY_WEB_DOMAIN}")
 list (REVERSE quenby_domain_labels)
