@@ -289,7 +289,7 @@ struct WetChannel
 
     void readGroupTaps (int32_t start, const GroupSweep& sweep, Doubles& taps) const noexcept
     {
-        Floats a, b;
+        Floats a{}, b{}; // every lane is written below; the braces only tell the compiler so
 
         // The loads start two slots behind the first frame's tap and span 11 slots.
         const auto first = (start - 1 - sweep.wholes[0]) & mask;

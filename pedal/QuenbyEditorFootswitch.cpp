@@ -57,12 +57,12 @@ void QuenbyEditor::Footswitch::paintButton (juce::Graphics& g, bool, bool)
 {
     if (drawsOwnFace)
     {
-        const auto face = getLocalBounds().toFloat().reduced (2.0f);
+        const auto plate = getLocalBounds().toFloat().reduced (2.0f);
         const auto on = getToggleState();
         g.setColour (on ? kt::Palette::accent : kt::Palette::outline);
-        g.fillRoundedRectangle (face, 6.0f);
+        g.fillRoundedRectangle (plate, 6.0f);
         g.setColour (kt::Palette::text);
-        g.drawText (on ? "ON" : "OFF", face, juce::Justification::centred, true);
+        g.drawText (on ? "ON" : "OFF", plate, juce::Justification::centred, true);
     }
 
     if (focusFromKeyboard && hasKeyboardFocus (false))

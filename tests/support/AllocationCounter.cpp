@@ -369,6 +369,13 @@ void operator delete[] (void* p) noexcept
 {
     std::free (p);
 }
+// <new> leaves the sized forms out where the compiler does not call them, but the C++ library,
+// built with them, may still.
+#if ! defined(__cpp_sized_deallocation)
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+#endif
+
 void operator delete (void* p, std::size_t) noexcept
 {
     std::free (p);

@@ -15,7 +15,6 @@ const juce::Colour chromeLight (0xffeee8dc);
 const juce::Colour chromeMid (0xff8d877e);
 const juce::Colour chromeDark (0xff2b2824);
 const juce::Colour shadow (0xff070404);
-const juce::Point<float> lightDirection (-0.6f, -0.8f); // towards the moon, upper left
 
 juce::Path circle (juce::Point<float> centre, float radius)
 {

@@ -13,17 +13,24 @@ namespace
 {
 // The signal handler may only touch plain memory, so the path it removes lives here.
 char interruptedPath[4096] = {};
+} // namespace
 
-extern "C" void removePendingAndDie (int signalNumber)
+// A signal handler with the C linkage the C library calls it with, seen only in this file.
+extern "C"
 {
+    static void removePendingAndDie (int signalNumber)
+    {
 #if ! JUCE_WINDOWS
-    if (interruptedPath[0] != 0)
-        ::unlink (interruptedPath);
+        if (interruptedPath[0] != 0)
+            ::unlink (interruptedPath);
 #endif
-    std::signal (signalNumber, SIG_DFL);
-    std::raise (signalNumber);
+        std::signal (signalNumber, SIG_DFL);
+        std::raise (signalNumber);
+    }
 }
 
+namespace
+{
 void armInterruptCleanup (const juce::File& file)
 {
     const auto path = file.getFullPathName().toStdString();

@@ -101,7 +101,7 @@ void EditorBase::AboutPanel::PanelButton::paintButton (juce::Graphics& g, bool h
 }
 
 //==============================================================================
-EditorBase::AboutPanel::AboutPanel (const Product& product)
+EditorBase::AboutPanel::AboutPanel (const Product& named)
     : link (*this, Maker::webSiteHost())
     , close (*this, "Close")
 {
@@ -109,8 +109,8 @@ EditorBase::AboutPanel::AboutPanel (const Product& product)
     setLookAndFeel (&panelLookAndFeel);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
-    setUpLabel (title, product.name, Palette::text);
-    setUpLabel (version, "Version " + product.version, Palette::textDim);
+    setUpLabel (title, named.name, Palette::text);
+    setUpLabel (version, "Version " + named.version, Palette::textDim);
     setUpLabel (line, "Free, from " + Maker::name() + ".", Palette::textDim);
 
     for (auto* label : { &title, &version, &line })

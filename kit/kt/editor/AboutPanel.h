@@ -20,7 +20,7 @@ namespace kt
 class EditorBase::AboutPanel final : public juce::Component
 {
 public:
-    explicit AboutPanel (const Product& product);
+    explicit AboutPanel (const Product& named);
     ~AboutPanel() override;
 
     /** Window pixels per design pixel; lays the block out again. */
