@@ -1,7 +1,9 @@
 #include "LeverPainter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -70,6 +72,63 @@ void LeverPainter::findOccupiedBlocks()
                     for (const auto bx : { (x - 1) >> blockShift, x >> blockShift })
                         if (by >= 0 && bx >= 0)
                             occupied[(size_t) (by * blocksAcross + bx)] = 1;
+
+    occupiedInRow.assign ((size_t) blocksDown, {});
+
+    for (int by = 0; by < blocksDown; ++by)
+    {
+        const auto* blocks = occupied.data() + by * blocksAcross;
+        const auto* first = std::find (blocks, blocks + blocksAcross, 1);
+        const auto* last = std::find (std::make_reverse_iterator (blocks + blocksAcross),
+                                      std::make_reverse_iterator (blocks), 1)
+                               .base();
+
+        if (first < last)
+            occupiedInRow[(size_t) by] = { (int) (first - blocks), (int) (last - blocks) };
+    }
+}
+
+juce::Range<int> LeverPainter::columnsOnTheLever (juce::Range<int> columns, float u0, float v0, float stepU,
+                                                  float stepV, int width) const noexcept
+{
+    if (columns.isEmpty())
+        return columns;
+
+    // A sample at (u, v) reads block ((floor (v) + 1) >> 3, (floor (u) + 1) >> 3): block row by takes
+    // v in [8 by - 1, 8 by + 7), and within it u in [8 first - 1, 8 end - 1) can find anything. Each
+    // bound is widened by an image pixel and the result by a column, against rounding.
+    const auto block = (float) (1 << blockShift);
+    const auto vFirst = v0 + (float) columns.getStart() * stepV;
+    const auto vLast = v0 + (float) (columns.getEnd() - 1) * stepV;
+    const auto lowest = juce::jmax (0, (int) std::floor ((juce::jmin (vFirst, vLast) + 1.0f) / block) - 1);
+    const auto highest = juce::jmin ((int) occupiedInRow.size() - 1,
+                                     (int) std::floor ((juce::jmax (vFirst, vLast) + 1.0f) / block) + 1);
+    auto first = width, end = 0;
+
+    for (int by = lowest; by <= highest; ++by)
+    {
+        const auto blocks = occupiedInRow[(size_t) by];
+
+        if (blocks.isEmpty())
+            continue;
+
+        const auto top = (float) by * block - 1.0f;
+        const auto left = (float) blocks.getStart() * block - 1.0f;
+        const auto right = (float) blocks.getEnd() * block - 1.0f;
+        const auto here = inside (v0, stepV, top - 1.0f, top + block + 1.0f, width)
+                              .getIntersectionWith (inside (u0, stepU, left - 1.0f, right + 1.0f, width));
+
+        if (! here.isEmpty())
+        {
+            first = juce::jmin (first, here.getStart());
+            end = juce::jmax (end, here.getEnd());
+        }
+    }
+
+    if (first >= end)
+        return {};
+
+    return columns.getIntersectionWith ({ first - 1, end + 1 });
 }
 
 void LeverPainter::draw (juce::Graphics& g, const juce::Image& image, const Placement& placement,
@@ -127,6 +186,9 @@ void LeverPainter::draw (juce::Graphics& g, const juce::Image& image, const Plac
 
     const auto lastColumn = image.getWidth() - 1, lastRow = image.getHeight() - 1;
 
+    // Only what the lever covers is blitted: most of the turned rect is clear.
+    auto written = juce::Rectangle<int>();
+
     // The paint's clip is a list of rects; strips of the area that miss all of them stay clear.
     std::array<bool, maxStrips> wanted{};
     const auto strips = juce::jmin (maxStrips, (area.getWidth() + stripWidth - 1) / stripWidth);
@@ -157,9 +219,13 @@ void LeverPainter::draw (juce::Graphics& g, const juce::Image& image, const Plac
         const auto v0 =
             (-wx * sine + wy * cosine + placement.pivot.y - placement.upright.getY()) * toImageY - 0.5f;
 
-        // Only where a sample can touch the image.
-        const auto columns = inside (u0, stepU, -1.0f, width, area.getWidth())
-                                 .getIntersectionWith (inside (v0, stepV, -1.0f, height, area.getWidth()));
+        // Only where a sample can touch the lever.
+        const auto columns =
+            columnsOnTheLever (inside (u0, stepU, -1.0f, width, area.getWidth())
+                                   .getIntersectionWith (inside (v0, stepV, -1.0f, height, area.getWidth())),
+                               u0, v0, stepU, stepV, area.getWidth());
+
+        int firstWritten = area.getWidth(), lastWritten = -1;
 
         for (int column = columns.getStart(); column < columns.getEnd(); ++column)
         {
@@ -189,10 +255,19 @@ void LeverPainter::draw (juce::Graphics& g, const juce::Image& image, const Plac
             const auto w00 = (256 - fx) * (256 - fy) >> 8, w10 = fx * (256 - fy) >> 8;
             const auto w01 = (256 - fx) * fy >> 8, w11 = 256 - w00 - w10 - w01;
             target[column] = scaled (mix (p00, p10, p01, p11, w00, w10, w01, w11), cover);
+            firstWritten = juce::jmin (firstWritten, column);
+            lastWritten = column;
         }
+
+        if (lastWritten >= 0)
+            written = written.getUnion ({ firstWritten, row, lastWritten + 1 - firstWritten, 1 });
     }
 
+    if (written.isEmpty())
+        return;
+
     g.drawImageTransformed (
-        scratch.getClippedImage (area.withZeroOrigin()),
-        juce::AffineTransform::translation (area.getPosition().toFloat()).scaled (1.0f / deviceScale));
+        scratch.getClippedImage (written),
+        juce::AffineTransform::translation ((area.getPosition() + written.getPosition()).toFloat())
+            .scaled (1.0f / deviceScale));
 }

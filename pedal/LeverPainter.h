@@ -29,9 +29,16 @@ public:
 private:
     void findOccupiedBlocks();
 
-    // Which blocks of 8 x 8 padded pixels a sample can find anything in.
+    /** Of `columns`, the part whose samples can fall on an occupied block, for a row that starts
+        sampling at (u0, v0) and moves (stepU, stepV) a column; a column or two more, never less. */
+    juce::Range<int> columnsOnTheLever (juce::Range<int> columns, float u0, float v0, float stepU,
+                                        float stepV, int width) const noexcept;
+
+    // Which blocks of 8 x 8 padded pixels a sample can find anything in, and for each row of
+    // blocks, the first occupied one and one past the last.
     static constexpr int blockShift = 3;
     std::vector<juce::uint8> occupied;
+    std::vector<juce::Range<int>> occupiedInRow;
     int blocksAcross = 0;
 
     juce::Image source, padded; // the image last given, and a copy of it with a clear border
