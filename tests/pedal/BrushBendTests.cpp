@@ -100,18 +100,23 @@ std::string caseName (const ::testing::TestParamInfo<RenderCase>& info)
 
 class BrushMatchesReference : public ::testing::TestWithParam<RenderCase>
 {
+protected:
+    // The case's under layer, rendered by `brush` from bristles and a mask at the case's density.
+    static juce::Image renderUnder (BrushBend& brush, const RenderCase& c)
+    {
+        brush.spring.angle = c.shownDegrees * degrees;
+        const auto bw = c.density == 1 ? 200 : 401;
+        const auto bh = c.density == 1 ? 52 : 104;
+        return brush.render (makeBristles (bw, bh), makeMask (bw, bh), c.displayScale,
+                             c.leverDegrees * degrees, BrushBend::Layer::under);
+    }
 };
 
 TEST_P (BrushMatchesReference, BothLayersWithinOneUnitPerChannel)
 {
     const auto& c = GetParam();
     auto brush = brushWithShippedGeometry();
-    brush.spring.angle = c.shownDegrees * degrees;
-    const auto bw = c.density == 1 ? 200 : 401;
-    const auto bh = c.density == 1 ? 52 : 104;
-
-    const auto under = brush.render (makeBristles (bw, bh), makeMask (bw, bh), c.displayScale,
-                                     c.leverDegrees * degrees, BrushBend::Layer::under);
+    const auto under = renderUnder (brush, c);
     const auto over = brush.render (brush.brushSource, brush.maskSource, c.displayScale,
                                     c.leverDegrees * degrees, BrushBend::Layer::over);
     ASSERT_TRUE (under.isValid());
@@ -137,11 +142,7 @@ TEST_P (BrushMatchesReference, TheGapOpensOnlyWhereTheStemStands)
 {
     const auto& c = GetParam();
     auto brush = brushWithShippedGeometry();
-    brush.spring.angle = c.shownDegrees * degrees;
-    const auto bw = c.density == 1 ? 200 : 401;
-    const auto bh = c.density == 1 ? 52 : 104;
-    const auto under = brush.render (makeBristles (bw, bh), makeMask (bw, bh), c.displayScale,
-                                     c.leverDegrees * degrees, BrushBend::Layer::under);
+    const auto under = renderUnder (brush, c);
 
     const auto& g = brush.geometry;
     const auto stem = g.onStem (c.leverDegrees * degrees, g.pushDepth);
