@@ -64,6 +64,10 @@ endif()
 
 quenby_library_properties (quenby_juce)
 
+# A build that turns warnings into errors (the tests preset) means ours: the framework's own code is
+# not ours to fix.
+set_target_properties (quenby_juce PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+
 # In the sanitizer build the framework is checked for memory errors and instrumented for the
 # fuzzer, but not for undefined behaviour: what that finds in the framework's own code is its to
 # fix (the few known cases are suppressed in scripts/sanitizers/ubsan.supp), and it doubles the

@@ -31,7 +31,7 @@ for option in "$@"; do
         --tests)
             packages+=(libgtest-dev libbenchmark-dev ardour lilv-utils lv2-dev sordi xvfb xauth xdotool python3
                 binutils-mingw-w64-x86-64 cpp icoutils
-                clang libclang-rt-14-dev
+                clang libclang-rt-14-dev clang-format-14
                 lintian desktop-file-utils appstream man-db
                 python3-numpy python3-matplotlib
                 "${web_packages[@]}" chromium)

@@ -1,0 +1,36 @@
+# Fails when clang-format would change any C or C++ file under ROOT/<folder> for each of FOLDERS,
+# with the repository's .clang-format (STYLE) and the clang-format that
+# scripts/install-dependencies.sh installs (CLANG_FORMAT): another version formats some lines
+# differently, so the check names its version rather than taking whichever is first on the path.
+#
+#   cmake -DCLANG_FORMAT=<program> -DSTYLE=<.clang-format> -DROOT=<folder> -DFOLDERS=<a;b;...>
+#         -P CheckFormat.cmake
+
+if (NOT CLANG_FORMAT OR NOT EXISTS "${CLANG_FORMAT}")
+    message (FATAL_ERROR "clang-format-14 is not installed: run scripts/install-dependencies.sh --tests")
+endif()
+
+set (globs "")
+foreach (folder IN LISTS FOLDERS)
+    foreach (extension h hpp hh c cc cpp cxx mm inc ipp)
+        list (APPEND globs "${ROOT}/${folder}/*.${extension}")
+    endforeach()
+endforeach()
+
+file (GLOB_RECURSE files LIST_DIRECTORIES false ${globs})
+list (FILTER files EXCLUDE REGEX "/node_modules/")
+list (LENGTH files count)
+
+if (count EQUAL 0)
+    message (FATAL_ERROR "no C or C++ files under ${ROOT} in ${FOLDERS}")
+endif()
+
+execute_process (COMMAND "${CLANG_FORMAT}" "--style=file:${STYLE}" --dry-run --Werror ${files}
+                 RESULT_VARIABLE result)
+
+if (NOT result EQUAL 0)
+    message (FATAL_ERROR "clang-format would change the files above: run\n"
+                         "  ${CLANG_FORMAT} --style=file:${STYLE} -i FILE...")
+endif()
+
+message ("${count} files, each as clang-format writes it")
