@@ -46,6 +46,15 @@ void ChorusEngine::prepare (double sampleRate)
     mix = 1.0;
 }
 
+void ChorusEngine::start (double sampleRate, double startRate, bool on)
+{
+    // The target first, so that the prepare's own snap to it lands on the starting Rate.
+    setTargetRate (startRate);
+    prepare (sampleRate);
+    setRate (startRate);
+    setMix (on ? 1.0 : 0.0);
+}
+
 void ChorusEngine::reset() noexcept
 {
     for (auto& voice : voices)

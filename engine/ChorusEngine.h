@@ -22,6 +22,11 @@ public:
 
     void prepare (double sampleRate);
 
+    /** What a host's prepare needs: prepare() at the sample rate, then the Rate and the switch
+        exactly where they are, with no glide and no fade to reach them. Every caller starts the
+        engine this way, so they all start it alike. */
+    void start (double sampleRate, double startRate, bool on);
+
     /** Forgets everything heard so far, as prepare() at the same sample rate would, without
         allocating: silent delay lines, the LFO back at its start, the Rate at its target. The
         crossfade stays where it is. */

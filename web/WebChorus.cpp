@@ -8,11 +8,7 @@ bool WebChorus::prepare (double sampleRate, float rate, bool on)
     if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || sampleRate > maxSampleRate)
         return false;
 
-    // The plug-in's order: the target first, so that the prepare's own snap lands on it.
-    engine.setTargetRate ((double) rate);
-    engine.prepare (sampleRate);
-    engine.setRate ((double) rate);
-    engine.setMix (on ? 1.0 : 0.0);
+    engine.start (sampleRate, (double) rate, on);
     prepared = true;
     return true;
 }
