@@ -2,36 +2,11 @@
 
 namespace
 {
-// Plain decimals only ("3", "7.25", ".5"): no sign, exponent, hex, "inf" or "nan", so that a typo
-// is refused instead of being read as some other number.
-bool isPlainDecimal (const juce::String& text)
-{
-    auto digits = 0;
-    auto points = 0;
-
-    for (auto character : text)
-    {
-        if (character == '.')
-            ++points;
-        else if (juce::CharacterFunctions::isDigit (character))
-            ++digits;
-        else
-            return false;
-    }
-
-    return digits > 0 && points <= 1;
-}
-
 bool parseRate (const juce::String& text, float& rate, juce::String& error)
 {
-    if (! isPlainDecimal (text) || text.getDoubleValue() > 10.0)
-    {
-        error = "bad rate '" + text + "' (expected a number from 0 to 10)";
-        return false;
-    }
-
-    rate = (float) text.getDoubleValue();
-    return true;
+    const auto parsed = TimedChange::parseRate (text, error);
+    rate = parsed.value_or (rate);
+    return parsed.has_value();
 }
 
 bool parseBlockSize (const juce::String& text, int& blockSize, juce::String& error)
@@ -68,45 +43,6 @@ bool parseFormat (const juce::String& text, RenderOptions::OutputFormat& format,
     return true;
 }
 
-bool parseTimedChange (const juce::String& text, RenderOptions::TimedChange& change, juce::String& error)
-{
-    using Kind = RenderOptions::TimedChange::Kind;
-
-    const auto time = text.upToFirstOccurrenceOf (":", false, false);
-    const auto what = text.fromFirstOccurrenceOf (":", false, false);
-    const auto malformed = "bad --at '" + text +
-                           "' (expected TIME:rate=R, TIME:on, TIME:off, TIME:bypass=on or " +
-                           "TIME:bypass=off, TIME in seconds)";
-
-    if (! text.containsChar (':') || ! isPlainDecimal (time))
-    {
-        error = malformed;
-        return false;
-    }
-
-    change.seconds = time.getDoubleValue();
-
-    if (what == "on")
-        change.kind = Kind::switchOn;
-    else if (what == "off")
-        change.kind = Kind::switchOff;
-    else if (what == "bypass=on")
-        change.kind = Kind::bypassOn;
-    else if (what == "bypass=off")
-        change.kind = Kind::bypassOff;
-    else if (what.startsWith ("rate="))
-    {
-        change.kind = Kind::rate;
-        return parseRate (what.fromFirstOccurrenceOf ("=", false, false), change.rate, error);
-    }
-    else
-    {
-        error = malformed;
-        return false;
-    }
-
-    return true;
-}
 } // namespace
 
 ParsedCommandLine RenderOptions::parse (const juce::StringArray& arguments)
@@ -187,12 +123,8 @@ ParsedCommandLine RenderOptions::parse (const juce::StringArray& arguments)
             parseBlockSize (value, options.blockSize, error);
         else if (name == "--bits")
             parseFormat (value, options.format, error);
-        else
-        {
-            TimedChange change;
-            if (parseTimedChange (value, change, error))
-                options.changes.push_back (change);
-        }
+        else if (const auto change = TimedChange::parse (value, error))
+            options.changes.push_back (*change);
     }
 
     if (error.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TimedChange.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -14,23 +16,6 @@ struct RenderOptions
         float32,
         pcm16,
         pcm24
-    };
-
-    /** A parameter change at a point of the input, in seconds from its start. */
-    struct TimedChange
-    {
-        enum class Kind
-        {
-            rate,
-            switchOn,
-            switchOff,
-            bypassOn,
-            bypassOff
-        };
-
-        double seconds = 0.0;
-        Kind kind = Kind::rate;
-        float rate = 0.0f; // only for Kind::rate
     };
 
     static constexpr int minBlockSize = 1;

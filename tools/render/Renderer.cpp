@@ -1,26 +1,18 @@
 #include "Renderer.h"
 
+#include "ChangeSchedule.h"
 #include "PendingOutput.h"
 #include "ProgressBar.h"
+#include "QuenbyParameters.h"
 #include "QuenbyProcessor.h"
 #include "ScreenedInputStream.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace
 {
-using TimedChange = RenderOptions::TimedChange;
-
-/** A change placed on the input's sample grid. */
-struct ScheduledChange
-{
-    juce::int64 sample = 0;
-    TimedChange change;
-};
-
 constexpr int framesPerRead = 65536; // file I/O works in large chunks, whatever the block size
 
 // The fastest rate audio interfaces run at. A header may claim any rate (AIFF stores it as a float),
@@ -43,26 +35,6 @@ int bitsFor (RenderOptions::OutputFormat format)
     return 32;
 }
 
-/** Changes at or past the end of the input would never be heard; the rest are sorted by sample,
-    keeping the command line's order among changes at the same sample. */
-std::vector<ScheduledChange> schedule (const std::vector<TimedChange>& changes, double sampleRate,
-                                       juce::int64 totalSamples)
-{
-    std::vector<ScheduledChange> scheduled;
-
-    for (const auto& change : changes)
-    {
-        const auto position = std::round (change.seconds * sampleRate);
-
-        if (position < (double) totalSamples)
-            scheduled.push_back ({ (juce::int64) position, change });
-    }
-
-    std::stable_sort (scheduled.begin(), scheduled.end(),
-                      [] (const auto& a, const auto& b) { return a.sample < b.sample; });
-    return scheduled;
-}
-
 void setParameter (juce::RangedAudioParameter& parameter, float value)
 {
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
@@ -83,76 +55,82 @@ void quantise (const float* source, int* destination, int numSamples, int bits) 
         destination[i] = (int) ((juce::int64) step * (juce::int64 (1) << shift));
     }
 }
-} // namespace
 
-Renderer::Renderer (const RenderOptions& renderOptions)
-    : options (renderOptions)
+/** The input, open and checked: its format, and how much of what its header claims it holds. */
+struct Input
 {
-}
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    int numChannels = 0;
+    double sampleRate = 0.0;
+    juce::int64 claimedFrames = 0; // as the header says
+    juce::int64 totalSamples = 0;  // the whole frames the file holds of those
+};
 
-juce::Result Renderer::run()
+juce::Result openInput (const juce::File& file, juce::AudioFormatManager& formats, Input& input)
 {
-    const auto& input = options.input;
-    const auto& output = options.output;
+    if (file.isDirectory())
+        return juce::Result::fail (file.getFullPathName() + " is a folder, not an audio file");
 
-    // The input.
-    if (input.isDirectory())
-        return juce::Result::fail (input.getFullPathName() + " is a folder, not an audio file");
+    if (! file.existsAsFile())
+        return juce::Result::fail ("cannot read " + file.getFullPathName() + ": no such file");
 
-    if (! input.existsAsFile())
-        return juce::Result::fail ("cannot read " + input.getFullPathName() + ": no such file");
-
-    auto inputStream = std::make_unique<ScreenedInputStream> (input);
+    auto inputStream = std::make_unique<ScreenedInputStream> (file);
 
     if (inputStream->failedToOpen())
-        return juce::Result::fail ("cannot read " + input.getFullPathName() + ": " +
+        return juce::Result::fail ("cannot read " + file.getFullPathName() + ": " +
                                    inputStream->getStatus().getErrorMessage());
 
     auto* screened = inputStream.get();
     const auto fileSize = inputStream->getTotalLength();
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (inputStream)));
+    input.reader.reset (formats.createReaderFor (std::move (inputStream)));
 
-    if (reader == nullptr)
-        return juce::Result::fail (input.getFullPathName() + " is not a WAV or AIFF audio file");
+    if (input.reader == nullptr)
+        return juce::Result::fail (file.getFullPathName() + " is not a WAV or AIFF audio file");
 
     screened->stopRelabelling();
-    const auto numChannels = (int) reader->numChannels;
-    const auto sampleRate = reader->sampleRate;
-    const auto bits = (int) reader->bitsPerSample;
+    const auto& reader = *input.reader;
+    const auto numChannels = (int) reader.numChannels;
+    const auto sampleRate = reader.sampleRate;
+    const auto bits = (int) reader.bitsPerSample;
 
     if (screened->isFormatCutShort())
-        return juce::Result::fail (input.getFullPathName() + " is damaged: it ends inside its format header");
+        return juce::Result::fail (file.getFullPathName() + " is damaged: it ends inside its format header");
 
     if (numChannels < 1 || numChannels > 2)
-        return juce::Result::fail (input.getFullPathName() + " has " + juce::String (numChannels) +
+        return juce::Result::fail (file.getFullPathName() + " has " + juce::String (numChannels) +
                                    " channels; only mono and stereo can be rendered");
 
     if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || sampleRate > maxSampleRate)
-        return juce::Result::fail (input.getFullPathName() + " has no usable sample rate");
+        return juce::Result::fail (file.getFullPathName() + " has no usable sample rate");
 
     // The framework's readers decode these sizes only; others they leave unwritten (or divide by 0).
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return juce::Result::fail (input.getFullPathName() + " has " + juce::String (bits) +
+        return juce::Result::fail (file.getFullPathName() + " has " + juce::String (bits) +
                                    "-bit samples; only 8, 16, 24 and 32-bit samples can be read");
 
     // The frames the header claims, and those the file holds: a frame is there when all of its bytes
     // are. The reader would fill the rest with silence; they are left out instead.
     const auto dataStart = screened->getSampleDataStart();
-    const auto claimedFrames = juce::jmax (juce::int64 (0), reader->lengthInSamples);
+    const auto claimedFrames = juce::jmax (juce::int64 (0), reader.lengthInSamples);
 
     if (dataStart.has_value() && *dataStart < 0)
-        return juce::Result::fail (input.getFullPathName() +
+        return juce::Result::fail (file.getFullPathName() +
                                    " is damaged: its samples would start before the file does");
 
     const auto bytesPerFrame = numChannels * bits / 8;
     const auto framesHeld =
         dataStart.has_value() ? juce::jmax (juce::int64 (0), fileSize - *dataStart) / bytesPerFrame : 0;
-    const auto totalSamples = juce::jmin (claimedFrames, framesHeld);
-    missingFrames = claimedFrames - totalSamples;
 
-    // The output's place, checked before any work is done.
+    input.numChannels = numChannels;
+    input.sampleRate = sampleRate;
+    input.claimedFrames = claimedFrames;
+    input.totalSamples = juce::jmin (claimedFrames, framesHeld);
+    return juce::Result::ok();
+}
+
+/** The output's place, checked before any work is done. */
+juce::Result checkOutputPlace (const juce::File& output)
+{
     if (output.isDirectory())
         return juce::Result::fail ("cannot write " + output.getFullPathName() + ": it is a folder");
 
@@ -160,9 +138,13 @@ juce::Result Renderer::run()
         return juce::Result::fail ("cannot write " + output.getFullPathName() + ": folder " +
                                    output.getParentDirectory().getFullPathName() + " does not exist");
 
-    // The processor, set up as a host sets up an offline pass: layout and parameter values
-    // before the prepare, so that it starts in them (switched off means dry from the first sample).
-    QuenbyProcessor processor;
+    return juce::Result::ok();
+}
+
+/** The processor, set up as a host sets up an offline pass: layout and parameter values before the
+    prepare, so that it starts in them (switched off means dry from the first sample). */
+juce::Result setUpProcessor (QuenbyProcessor& processor, int numChannels, const RenderOptions& options)
+{
     const auto channelSet =
         numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
@@ -172,85 +154,78 @@ juce::Result Renderer::run()
     if (! processor.setBusesLayout (layout))
         return juce::Result::fail ("the processor refused a " + channelSet.getDescription() + " layout");
 
-    auto* rateParameter = processor.parameters.getParameter ("speed");
-    auto* onParameter = processor.parameters.getParameter ("on");
-    jassert (rateParameter != nullptr && onParameter != nullptr);
-
+    const QuenbyParameters parameters (processor.parameters);
     processor.setNonRealtime (true);
-    setParameter (*rateParameter, options.rate);
-    setParameter (*onParameter, options.startOn ? 1.0f : 0.0f);
+    setParameter (parameters.rate, options.rate);
+    setParameter (parameters.on, options.startOn ? 1.0f : 0.0f);
+    return juce::Result::ok();
+}
 
-    // The output file.
-    PendingOutput pending (output);
+/** A WAV writer into the pending output, at the input's rate and channel count. */
+juce::Result openWriter (const PendingOutput& pending, const juce::File& output, const Input& input,
+                         int outputBits, std::unique_ptr<juce::AudioFormatWriter>& writer)
+{
     auto outputStream = std::make_unique<juce::FileOutputStream> (pending.getFile());
 
     if (outputStream->failedToOpen())
         return juce::Result::fail ("cannot write " + output.getFullPathName() + ": " +
                                    outputStream->getStatus().getErrorMessage());
 
-    const auto outputBits = bitsFor (options.format);
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-        outputStream.get(), sampleRate, (unsigned int) numChannels, outputBits, {}, 0));
+    writer.reset (juce::WavAudioFormat().createWriterFor (
+        outputStream.get(), input.sampleRate, (unsigned int) input.numChannels, outputBits, {}, 0));
 
     if (writer == nullptr)
         return juce::Result::fail ("cannot write " + output.getFullPathName() + ": no WAV format for " +
-                                   juce::String (sampleRate) + " Hz, " + juce::String (outputBits) + " bits");
+                                   juce::String (input.sampleRate) + " Hz, " + juce::String (outputBits) +
+                                   " bits");
 
     outputStream.release(); // the writer owns it now
+    return juce::Result::ok();
+}
 
-    // The render.
-    const auto blockSize = options.blockSize;
-    const auto chunkFrames = (framesPerRead + blockSize - 1) / blockSize * blockSize;
-    juce::AudioBuffer<float> chunk (numChannels, chunkFrames);
-    juce::HeapBlock<int> quantised ((size_t) (numChannels * chunkFrames));
+/** The state a render carries from block to block beside the processor's own. */
+struct RenderPass
+{
+    QuenbyProcessor& processor;
+    const QuenbyParameters parameters;
+    ChangeSchedule changes;
+    bool bypassed;
     juce::MidiBuffer noMidi;
-    const auto changes = schedule (options.changes, sampleRate, totalSamples);
-    auto nextChange = changes.begin();
-    auto bypassed = options.bypass;
-    ProgressBar progress (input.getFileName(), ! options.quiet);
 
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    for (juce::int64 chunkStart = 0; chunkStart < totalSamples; chunkStart += chunkFrames)
+    void apply (const TimedChange& change)
     {
-        const auto chunkLength = (int) juce::jmin ((juce::int64) chunkFrames, totalSamples - chunkStart);
+        switch (change.kind)
+        {
+            case TimedChange::Kind::rate:
+                setParameter (parameters.rate, change.rate);
+                break;
+            case TimedChange::Kind::switchOn:
+            case TimedChange::Kind::switchOff:
+                setParameter (parameters.on, change.kind == TimedChange::Kind::switchOn ? 1.0f : 0.0f);
+                break;
+            case TimedChange::Kind::bypassOn:
+            case TimedChange::Kind::bypassOff:
+                bypassed = change.kind == TimedChange::Kind::bypassOn;
+                break;
+        }
+    }
 
-        if (! reader->read (chunk.getArrayOfWritePointers(), numChannels, chunkStart, chunkLength))
-            return juce::Result::fail ("cannot read " + input.getFullPathName() + ": read error");
-
-        // Blocks follow the block-size grid from the file's start; a change that falls inside a
-        // block splits it there, because the processor reads its parameters once per block.
+    /** Processes the chunk of the input that starts at chunkStart in blocks, applying each change
+        just before the block that starts at its sample. */
+    void processChunk (juce::AudioBuffer<float>& chunk, juce::int64 chunkStart, int chunkLength,
+                       int blockSize)
+    {
         for (auto offset = 0; offset < chunkLength;)
         {
             const auto position = chunkStart + offset;
 
-            for (; nextChange != changes.end() && nextChange->sample <= position; ++nextChange)
-            {
-                switch (nextChange->change.kind)
-                {
-                    case TimedChange::Kind::rate:
-                        setParameter (*rateParameter, nextChange->change.rate);
-                        break;
-                    case TimedChange::Kind::switchOn:
-                    case TimedChange::Kind::switchOff:
-                        setParameter (*onParameter,
-                                      nextChange->change.kind == TimedChange::Kind::switchOn ? 1.0f : 0.0f);
-                        break;
-                    case TimedChange::Kind::bypassOn:
-                    case TimedChange::Kind::bypassOff:
-                        bypassed = nextChange->change.kind == TimedChange::Kind::bypassOn;
-                        break;
-                }
-            }
+            while (const auto* change = changes.takeDue (position))
+                apply (*change);
 
-            auto end = juce::jmin ((position / blockSize + 1) * blockSize, chunkStart + chunkLength);
-
-            if (nextChange != changes.end())
-                end = juce::jmin (end, nextChange->sample);
-
+            const auto end = changes.blockEnd (position, blockSize, chunkStart + chunkLength);
             const auto length = (int) (end - position);
-            juce::AudioBuffer<float> block (chunk.getArrayOfWritePointers(), numChannels, offset, length);
+            juce::AudioBuffer<float> block (chunk.getArrayOfWritePointers(), chunk.getNumChannels(), offset,
+                                            length);
 
             if (bypassed)
                 processor.processBlockBypassed (block, noMidi);
@@ -259,40 +234,122 @@ juce::Result Renderer::run()
 
             offset += length;
         }
+    }
+};
 
-        auto written = false;
+/** Writes the first chunkLength frames of the chunk, rounded to integers first unless the output is
+    float. */
+bool writeChunk (juce::AudioFormatWriter& writer, const juce::AudioBuffer<float>& chunk, int chunkLength,
+                 int outputBits, juce::HeapBlock<int>& quantised)
+{
+    if (outputBits == 32)
+        return writer.writeFromAudioSampleBuffer (chunk, 0, chunkLength);
 
-        if (outputBits == 32)
-            written = writer->writeFromAudioSampleBuffer (chunk, 0, chunkLength);
-        else
-        {
-            int* channels[3] = { quantised.get(), quantised.get() + chunkFrames, nullptr };
+    const auto chunkFrames = chunk.getNumSamples();
+    int* channels[3] = { quantised.get(), quantised.get() + chunkFrames, nullptr };
 
-            for (auto channel = 0; channel < numChannels; ++channel)
-                quantise (chunk.getReadPointer (channel), channels[channel], chunkLength, outputBits);
+    for (auto channel = 0; channel < chunk.getNumChannels(); ++channel)
+        quantise (chunk.getReadPointer (channel), channels[channel], chunkLength, outputBits);
 
-            written = writer->write (const_cast<const int**> (channels), chunkLength);
-        }
+    return writer.write (const_cast<const int**> (channels), chunkLength);
+}
 
-        if (! written)
-            return juce::Result::fail ("cannot write " + output.getFullPathName() +
+/** Reads the input in large chunks, renders each through the processor and writes it out. */
+juce::Result renderAll (Input& input, QuenbyProcessor& processor, juce::AudioFormatWriter& writer,
+                        const RenderOptions& options, int outputBits)
+{
+    const auto numChannels = input.numChannels;
+    const auto totalSamples = input.totalSamples;
+    const auto blockSize = options.blockSize;
+    const auto chunkFrames = (framesPerRead + blockSize - 1) / blockSize * blockSize;
+    juce::AudioBuffer<float> chunk (numChannels, chunkFrames);
+    juce::HeapBlock<int> quantised ((size_t) (numChannels * chunkFrames));
+    RenderPass pass{ processor,
+                     QuenbyParameters (processor.parameters),
+                     ChangeSchedule (options.changes, input.sampleRate, totalSamples),
+                     options.bypass,
+                     {} };
+    ProgressBar progress (options.input.getFileName(), ! options.quiet);
+
+    processor.setRateAndBufferSizeDetails (input.sampleRate, blockSize);
+    processor.prepareToPlay (input.sampleRate, blockSize);
+
+    for (juce::int64 chunkStart = 0; chunkStart < totalSamples; chunkStart += chunkFrames)
+    {
+        const auto chunkLength = (int) juce::jmin ((juce::int64) chunkFrames, totalSamples - chunkStart);
+
+        if (! input.reader->read (chunk.getArrayOfWritePointers(), numChannels, chunkStart, chunkLength))
+            return juce::Result::fail ("cannot read " + options.input.getFullPathName() + ": read error");
+
+        pass.processChunk (chunk, chunkStart, chunkLength, blockSize);
+
+        if (! writeChunk (writer, chunk, chunkLength, outputBits, quantised))
+            return juce::Result::fail ("cannot write " + options.output.getFullPathName() +
                                        ": write failed (disk full?)");
 
         progress.update ((double) (chunkStart + chunkLength) / (double) totalSamples);
     }
 
     processor.releaseResources();
+    return juce::Result::ok();
+}
 
-    // Closing the writer completes the header; a failure there shows in the file read back.
-    writer.reset();
+/** Reads the finished file back: the header must show every frame rendered. */
+juce::Result verifyOutput (juce::AudioFormatManager& formats, const PendingOutput& pending,
+                           const juce::File& output, const Input& input)
+{
     std::unique_ptr<juce::AudioFormatReader> check (
         formats.createReaderFor (std::make_unique<juce::FileInputStream> (pending.getFile())));
 
-    if (check == nullptr || check->lengthInSamples != totalSamples || (int) check->numChannels != numChannels)
+    if (check == nullptr || check->lengthInSamples != input.totalSamples ||
+        (int) check->numChannels != input.numChannels)
         return juce::Result::fail ("cannot write " + output.getFullPathName() +
                                    ": the file was not written completely");
 
-    check.reset();
-    renderedFrames = totalSamples;
+    return juce::Result::ok();
+}
+} // namespace
+
+Renderer::Renderer (const RenderOptions& renderOptions)
+    : options (renderOptions)
+{
+}
+
+juce::Result Renderer::run()
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    Input input;
+
+    if (const auto opened = openInput (options.input, formats, input); opened.failed())
+        return opened;
+
+    missingFrames = input.claimedFrames - input.totalSamples;
+
+    if (const auto place = checkOutputPlace (options.output); place.failed())
+        return place;
+
+    QuenbyProcessor processor;
+
+    if (const auto setUp = setUpProcessor (processor, input.numChannels, options); setUp.failed())
+        return setUp;
+
+    PendingOutput pending (options.output);
+    const auto outputBits = bitsFor (options.format);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+
+    if (const auto opened = openWriter (pending, options.output, input, outputBits, writer); opened.failed())
+        return opened;
+
+    if (const auto rendered = renderAll (input, processor, *writer, options, outputBits); rendered.failed())
+        return rendered;
+
+    // Closing the writer completes the header; a failure there shows in the file read back.
+    writer.reset();
+
+    if (const auto verified = verifyOutput (formats, pending, options.output, input); verified.failed())
+        return verified;
+
+    renderedFrames = input.totalSamples;
     return pending.commit();
 }

@@ -1,42 +1,5 @@
 #include "HostOptions.h"
 
-namespace
-{
-bool parseRate (const juce::String& text, float& rate)
-{
-    if (text.isEmpty() || ! text.containsOnly ("0123456789.") || text.getDoubleValue() > 10.0)
-        return false;
-
-    rate = (float) text.getDoubleValue();
-    return true;
-}
-
-bool parseChange (const juce::String& text, HostOptions::TimedChange& change)
-{
-    const auto time = text.upToFirstOccurrenceOf (":", false, false);
-    const auto what = text.fromFirstOccurrenceOf (":", false, false);
-
-    if (! text.containsChar (':') || time.isEmpty() || ! time.containsOnly ("0123456789."))
-        return false;
-
-    change.seconds = time.getDoubleValue();
-
-    if (what == "on" || what == "off")
-    {
-        change.on = what == "on";
-        return true;
-    }
-
-    float rate = 0.0f;
-
-    if (! what.startsWith ("rate=") || ! parseRate (what.fromFirstOccurrenceOf ("=", false, false), rate))
-        return false;
-
-    change.rate = rate;
-    return true;
-}
-} // namespace
-
 HostOptions HostOptions::parse (const juce::StringArray& arguments, juce::String& error)
 {
     HostOptions options;
@@ -73,13 +36,7 @@ HostOptions HostOptions::parse (const juce::StringArray& arguments, juce::String
         const auto value = arguments[++index];
 
         if (argument == "--rate")
-        {
-            float rate = 0.0f;
-            if (parseRate (value, rate))
-                options.rate = rate;
-            else
-                error = "bad rate '" + value + "' (expected a number from 0 to 10)";
-        }
+            options.rate = TimedChange::parseRate (value, error);
         else if (argument == "--block")
         {
             options.blockSize = value.containsOnly ("0123456789") ? value.getIntValue() : 0;
@@ -88,11 +45,8 @@ HostOptions HostOptions::parse (const juce::StringArray& arguments, juce::String
         }
         else if (argument == "--at")
         {
-            TimedChange change;
-            if (parseChange (value, change))
-                options.changes.push_back (change);
-            else
-                error = "bad --at '" + value + "' (expected TIME:rate=R, TIME:on or TIME:off)";
+            if (const auto change = TimedChange::parse (value, error))
+                options.changes.push_back (*change);
         }
         else if (argument == "--load-state")
             options.loadState = juce::File (value);
@@ -132,6 +86,7 @@ juce::String HostOptions::usage()
            "  --bypass             engage the host's bypass throughout\n"
            "  --report FILE        write the plug-in's parameters to FILE\n"
            "  --block N            block size, 1 to 65536 (default 512)\n"
-           "  --at TIME:rate=R|on|off  a change at TIME seconds into the render\n"
+           "  --at TIME:rate=R|on|off|bypass=on|bypass=off\n"
+           "                       a change at TIME seconds into the render\n"
            "  --save-state FILE    save the plug-in's state into FILE\n";
 }

@@ -1,11 +1,29 @@
 #include "OfflineRender.h"
 
+#include "ChangeSchedule.h"
 #include "HostedPlugin.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <algorithm>
-#include <cmath>
+namespace
+{
+bool apply (const TimedChange& change, HostedPlugin& plugin)
+{
+    switch (change.kind)
+    {
+        case TimedChange::Kind::rate:
+            return plugin.setRate (change.rate);
+        case TimedChange::Kind::switchOn:
+        case TimedChange::Kind::switchOff:
+            return plugin.setOn (change.kind == TimedChange::Kind::switchOn);
+        case TimedChange::Kind::bypassOn:
+        case TimedChange::Kind::bypassOff:
+            return plugin.setBypass (change.kind == TimedChange::Kind::bypassOn);
+    }
+
+    return false;
+}
+} // namespace
 
 OfflineRender::OfflineRender (const HostOptions& hostOptions)
     : options (hostOptions)
@@ -32,25 +50,8 @@ juce::Result OfflineRender::readInput()
 
 juce::Result OfflineRender::run (HostedPlugin& plugin)
 {
-    struct Scheduled
-    {
-        int sample;
-        HostOptions::TimedChange change;
-    };
-
     const auto numSamples = input.getNumSamples();
-    std::vector<Scheduled> scheduled;
-
-    for (const auto& change : options.changes)
-    {
-        const auto position = std::round (change.seconds * sampleRate);
-
-        if (position < (double) numSamples)
-            scheduled.push_back ({ (int) position, change });
-    }
-
-    std::stable_sort (scheduled.begin(), scheduled.end(),
-                      [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+    ChangeSchedule changes (options.changes, sampleRate, numSamples);
 
     auto& instance = plugin.getInstance();
     const auto blockSize = options.blockSize;
@@ -60,24 +61,15 @@ juce::Result OfflineRender::run (HostedPlugin& plugin)
 
     juce::AudioBuffer<float> output (input);
     juce::MidiBuffer noMidi;
-    auto next = scheduled.begin();
 
     for (auto position = 0; position < numSamples;)
     {
-        for (; next != scheduled.end() && next->sample <= position; ++next)
-        {
-            if (next->change.rate.has_value())
-                plugin.setRate (*next->change.rate);
+        while (const auto* change = changes.takeDue (position))
+            if (! apply (*change, plugin))
+                return juce::Result::fail ("the plug-in has no parameter for the change at " +
+                                           juce::String (change->seconds) + " s");
 
-            if (next->change.on.has_value())
-                plugin.setOn (*next->change.on);
-        }
-
-        auto end = std::min ((position / blockSize + 1) * blockSize, numSamples);
-
-        if (next != scheduled.end())
-            end = std::min (end, next->sample);
-
+        const auto end = (int) changes.blockEnd (position, blockSize, numSamples);
         juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), position,
                                         end - position);
         instance.processBlock (block, noMidi);
