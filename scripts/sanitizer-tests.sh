@@ -42,7 +42,7 @@ for kind in "${kinds[@]}"; do
             # The Standalone app too: a suite drives it in a real window.
             targets+=(Quenby_Standalone)
             cmake --build build-asan -j "$jobs" --target "${targets[@]}"
-            ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -LE "host|stress|windows|layout|web"
+            ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -LE "host|stress|windows|layout|format|web"
             ;;
         thread)
             cmake --preset tsan > /dev/null

@@ -27,6 +27,7 @@ cases=(
     "--rate 0 --block 441 --at 0.4:rate=10 --at 1.1:off --at 1.5:on"
     "--rate 10 --off --block 64 --at 0.3:on --at 2.0:rate=2.5"
     "--rate 4.2 --block 1024 --bypass"
+    "--rate 6 --block 300 --at 0.5:bypass=on --at 1.2:bypass=off --at 1.2:rate=1"
 )
 
 failures=0
