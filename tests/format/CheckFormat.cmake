@@ -10,20 +10,9 @@ if (NOT CLANG_FORMAT OR NOT EXISTS "${CLANG_FORMAT}")
     message (FATAL_ERROR "clang-format-14 is not installed: run scripts/install-dependencies.sh --tests")
 endif()
 
-set (globs "")
-foreach (folder IN LISTS FOLDERS)
-    foreach (extension h hpp hh c cc cpp cxx mm inc ipp)
-        list (APPEND globs "${ROOT}/${folder}/*.${extension}")
-    endforeach()
-endforeach()
-
-file (GLOB_RECURSE files LIST_DIRECTORIES false ${globs})
-list (FILTER files EXCLUDE REGEX "/node_modules/")
+include ("${CMAKE_CURRENT_LIST_DIR}/../support/CodeFiles.cmake")
+quenby_code_files (files "${ROOT}" "${FOLDERS}")
 list (LENGTH files count)
-
-if (count EQUAL 0)
-    message (FATAL_ERROR "no C or C++ files under ${ROOT} in ${FOLDERS}")
-endif()
 
 execute_process (COMMAND "${CLANG_FORMAT}" "--style=file:${STYLE}" --dry-run --Werror ${files}
                  RESULT_VARIABLE result)

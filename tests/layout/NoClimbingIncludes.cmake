@@ -5,25 +5,15 @@
 # headers are reached through its own include root.
 #
 #   cmake -DROOT=<folder> -DFOLDERS=<a;b;...> -P NoClimbingIncludes.cmake
-# looks at every C/C++ file under ROOT/<folder> for each folder, leaving out the Node packages and
-# this suite's own fixture (which holds one such include on purpose) unless ROOT is the fixture.
+# looks at every C/C++ file under ROOT/<folder> for each folder, leaving out this suite's own
+# fixture (which holds one such include on purpose) unless ROOT is the fixture.
 
 if (NOT ROOT OR NOT FOLDERS)
     message (FATAL_ERROR "usage: cmake -DROOT=<folder> -DFOLDERS=<a;b;...> -P NoClimbingIncludes.cmake")
 endif()
 
-set (globs "")
-foreach (folder IN LISTS FOLDERS)
-    if (NOT IS_DIRECTORY "${ROOT}/${folder}")
-        message (FATAL_ERROR "no folder ${ROOT}/${folder}")
-    endif()
-    foreach (extension h hpp hh c cc cpp cxx mm inc ipp)
-        list (APPEND globs "${ROOT}/${folder}/*.${extension}")
-    endforeach()
-endforeach()
-
-file (GLOB_RECURSE files LIST_DIRECTORIES false ${globs})
-list (FILTER files EXCLUDE REGEX "/node_modules/")
+include ("${CMAKE_CURRENT_LIST_DIR}/../support/CodeFiles.cmake")
+quenby_code_files (files "${ROOT}" "${FOLDERS}")
 list (FILTER files EXCLUDE REGEX "^${ROOT}/tests/layout/climbing/")
 
 set (offences 0)
@@ -41,10 +31,6 @@ endforeach()
 if (offences GREATER 0)
     message (FATAL_ERROR "${offences} include(s) climb out of their folder: include the header through "
                          "the include root of a part the target links instead")
-endif()
-
-if (count EQUAL 0)
-    message (FATAL_ERROR "no C or C++ files under ${ROOT} in ${FOLDERS}")
 endif()
 
 message ("${count} files, no include climbs out of its folder")
