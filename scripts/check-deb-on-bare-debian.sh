@@ -112,7 +112,8 @@ for number in $(seq $((200 + RANDOM % 400)) 1000); do
     xvfb_pid=
 done
 [[ -n $xvfb_pid ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$scratch/display")
+DISPLAY=:$(head -n 1 "$scratch/display")
+export DISPLAY
 
 inside DISPLAY="$DISPLAY" quenby > "$scratch/app.log" 2>&1 &
 app_pid=$!
