@@ -13,6 +13,9 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <cstdlib>
+#include <iostream>
+
 #if ! JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP
 #error "identity/CMakeLists.txt builds the Standalone with JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP"
 #endif
@@ -113,6 +116,16 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // The framework's window cannot be made without a display: it would crash the app.
+        if (const auto problem = whyThereIsNoDisplay(); problem.isNotEmpty())
+        {
+            std::cerr << juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName()
+                      << ": " << problem << std::endl;
+            setApplicationReturnValue (1);
+            quit();
+            return;
+        }
+
         window = std::make_unique<QuenbyStandaloneWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
@@ -147,6 +160,34 @@ public:
     }
 
 private:
+    /** Empty when there is a display to open the window on, else one line saying what is missing. */
+    static juce::String whyThereIsNoDisplay()
+    {
+#if JUCE_LINUX || JUCE_BSD
+        const juce::String advice =
+            "the app needs a desktop session (quenby-render renders files without one)";
+
+        // As every X client does: no DISPLAY, no display (the framework would try :0 in its place).
+        const auto* name = std::getenv ("DISPLAY");
+        if (name == nullptr || *name == 0)
+            return "no display to open the window on (DISPLAY is not set): " + advice;
+
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        {
+            // The framework loads the X library only when it is needed, so a broken install shows here.
+            if (juce::DynamicLibrary x11; ! x11.open ("libX11.so.6"))
+                return "cannot load the X library libX11.so.6 to open the display \"" + juce::String (name) +
+                       "\"";
+
+            return "cannot open the display \"" + juce::String (name) + "\": " + advice;
+        }
+#else
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            return "no display to open the window on";
+#endif
+        return {};
+    }
+
     juce::ApplicationProperties settings;
     std::unique_ptr<QuenbyStandaloneWindow> window;
 };

@@ -5,6 +5,9 @@
 # next start the window has the size it was closed at.
 #
 #   remembers_its_window_size.sh STANDALONE      (on a display: see on_virtual_display.sh)
+#
+# QUENBY_APP_PRELOAD names libraries to keep loaded in the app for its whole run (LD_PRELOAD; the
+# sanitizer build sets it, see CMakeLists.txt).
 set -euo pipefail
 
 fail() {
@@ -27,7 +30,7 @@ trap cleanup EXIT
 export HOME=$scratch
 
 start_app() {
-    "$app" > "$scratch/app.log" 2>&1 &
+    env ${QUENBY_APP_PRELOAD:+"LD_PRELOAD=$QUENBY_APP_PRELOAD"} "$app" > "$scratch/app.log" 2>&1 &
     app_pid=$!
     window=
     for _ in $(seq 100); do
