@@ -1,11 +1,11 @@
 # The framework, compiled once per build into the static library `quenby_juce`: the plug-in, its
-# tests and its tools all link this one build. It hosts no plug-ins: what the plug-in ships carries
-# no plug-in host.
+# tests and its tools link this one build. It hosts no plug-ins, so the plug-in carries no host.
 #
-# The hosts the tests load the built plug-in into (and the benchmarks) link `quenby_juce_hosting`
-# instead: the same objects, except the one module whose code hosting changes
-# (juce_audio_processors, with the VST3 and, on Linux, LV2 hosts and the LV2 libraries), which it
-# compiles again with hosting on. Only that module is compiled twice, and only when a host is built.
+# The programs that load the built plug-in (quenby-vst3-host, the stress host, the benchmarks) link
+# `quenby_juce_hosting` instead: the same objects, except those of the one module whose code
+# hosting changes (juce_audio_processors, with the VST3 and, on Linux, LV2 hosts and the LV2
+# libraries), which it compiles again with hosting on. Only that module is compiled twice, and only
+# when such a program is built.
 #
 # Consumers see the modules' headers and the settings below, never the modules' sources, so no
 # other target compiles the framework again.
