@@ -94,7 +94,10 @@ def main(arguments):
         heading = f"{index}. {name} {version}"
         lines += ["", "=" * 100, heading, "=" * 100, ""]
         for text in texts:
-            lines += [f"--- {os.path.basename(text)} ---", ""]
+            name = os.path.basename(text)
+            if name == "copyright":
+                name = f"the copyright file of the Debian package {os.path.basename(os.path.dirname(text))}"
+            lines += [f"--- {name} ---", ""]
             lines += open(text, encoding="utf-8").read().rstrip("\n").splitlines()
             lines.append("")
     partial = output + ".partial"
