@@ -2,7 +2,8 @@
 // 32-bit float samples) chosen, played, rendered, and then the microphone chosen instead. Prints
 // the proportional set size of all of Chromium's processes together, above what the page takes
 // when it has just loaded: while the file plays, at the render's peak (sampled every 50 ms), once
-// the render is done, and after the microphone replaced the file.
+// the render is done, and after the microphone replaced the file (then 15 s later, and after a
+// garbage collection forced from the developer tools' protocol, which shows what nothing holds).
 //
 //   node bench/web/memory-bench.mjs SITE_FOLDER [MINUTES]   (run from tests/web's packages: see
 //                                                             engine-bench.mjs)
@@ -134,10 +135,18 @@ try {
     await page.waitForFunction(() => document.getElementById('status').textContent.includes('microphone'), { timeout: 15000 });
     await sleep(3000);
     const replaced = megabytes(root) - base;
+    await sleep(12000);
+    const later = megabytes(root) - base;
+    // What is left that nothing holds: garbage the next collection takes.
+    const session = await page.createCDPSession();
+    await session.send('HeapProfiler.collectGarbage');
+    await sleep(2000);
+    const collected = megabytes(root) - base;
 
     console.log(`${minutes}-minute stereo file, memory above the loaded page (PSS of all Chromium's processes):`);
     console.log(`  playing ${playing.toFixed(0)} MB, render peak ${peak.toFixed(0)} MB (render ${seconds.toFixed(1)} s), ` +
                 `after the render ${after.toFixed(0)} MB, after choosing the microphone ${replaced.toFixed(0)} MB ` +
+                `(${later.toFixed(0)} MB 15 s later, ${collected.toFixed(0)} MB after a garbage collection) ` +
                 `(the loaded page: ${base.toFixed(0)} MB)`);
 } finally {
     await browser.close();

@@ -6,11 +6,8 @@ import { PedalAudio } from './pedal-audio.js';
 import { PedalFace } from './face.js';
 import { PedalState } from './pedal-state.js';
 import { formatRate } from './rate.js';
-import { openSampleFile } from './sample-file.js';
+import { readAudio } from './audio-reader.js';
 import { renderWav } from './wav-render.js';
-
-// The fastest sample rate the chorus runs at, as the command-line renderer allows.
-const maxSampleRate = 768000;
 
 const $ = (id) => document.getElementById(id);
 
@@ -28,53 +25,6 @@ const isEnabled = (id) => $(id).getAttribute('aria-disabled') !== 'true';
 
 const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
 
-/**
- * A file's audio, ready to play and to render: a WAV or AIFF file read as the plug-in's renderer
- * reads it, at its own sample rate, anything else decoded by the browser. Only the first two
- * channels are kept, in the audio buffer that plays them where the browser can play the rate, else
- * on their own: one copy of the samples either way.
- */
-async function loadAudio(bytes, audio) {
-    const file = openSampleFile(bytes);
-
-    if (!file) {
-        let buffer = await (await audio.start()).decodeAudioData(bytes);
-        const numChannels = buffer.numberOfChannels;
-
-        if (numChannels > 2) {
-            const two = new AudioBuffer({ numberOfChannels: 2, length: buffer.length, sampleRate: buffer.sampleRate });
-            two.copyToChannel(buffer.getChannelData(0), 0);
-            two.copyToChannel(buffer.getChannelData(1), 1);
-            buffer = two;
-        }
-
-        const channels = Array.from({ length: buffer.numberOfChannels }, (_, c) => buffer.getChannelData(c));
-        return { buffer, channels, sampleRate: buffer.sampleRate, numChannels, frames: buffer.length, missingFrames: 0 };
-    }
-
-    const { sampleRate, numChannels, frames } = file;
-
-    if (!(sampleRate > 0 && sampleRate <= maxSampleRate))
-        throw new Error(`it has no usable sample rate: it says ${sampleRate} Hz, and the pedal runs at up to ${maxSampleRate} Hz`);
-
-    if (frames === 0)
-        throw new Error('it holds no audio');
-
-    const kept = Math.min(numChannels, 2);
-    let buffer = null, channels;
-
-    try {
-        buffer = new AudioBuffer({ numberOfChannels: kept, length: frames, sampleRate });
-        channels = Array.from({ length: kept }, (_, c) => buffer.getChannelData(c));
-    } catch {
-        // A rate the browser cannot play (Chromium plays 3000 to 768000 Hz); it still renders.
-        channels = Array.from({ length: kept }, () => new Float32Array(frames));
-    }
-
-    file.read(channels);
-    return { buffer, channels, sampleRate, numChannels, frames, missingFrames: file.claimedFrames - frames };
-}
-
 async function main() {
     const [module, art] = await Promise.all([compileChorusModule(), FaceArt.load()]);
     const state = new PedalState();
@@ -83,8 +33,7 @@ async function main() {
 
     let chosen = null; // { name, audio } of the file that plays now, for the render
     let choice = 0; // counts the sources chosen, so that work for an earlier one is dropped
-    let rendering = null; // the render under way
-    let downloadUrl = null;
+    let rendering = null; // the render under way, or the last one, which holds its download
 
     await PedalFace.create({ root: $('pedal'), art, state, onBadge: () => $('about').showModal() });
     $('about-close').addEventListener('click', () => $('about').close());
@@ -96,19 +45,17 @@ async function main() {
     });
 
     // A new source: the last render's download, and any render under way, belong to the old one.
-    const newChoice = () => {
-        rendering?.cancel();
+    const dropRender = () => {
+        rendering?.release();
         rendering = null;
-
-        if (downloadUrl) {
-            URL.revokeObjectURL(downloadUrl);
-            downloadUrl = null;
-        }
-
         const link = $('download');
         link.hidden = true;
         link.removeAttribute('href');
         link.removeAttribute('download');
+    };
+
+    const newChoice = () => {
+        dropRender();
         setEnabled('render', false);
         return ++choice;
     };
@@ -120,13 +67,13 @@ async function main() {
         setEnabled('stop', false);
     };
 
-    const playFile = async (name, read) => {
+    const playFile = async (name, source) => {
         const current = newChoice();
         dropFile();
 
         try {
             status(`Reading ${name}…`);
-            const loaded = await loadAudio(await read(), audio);
+            const loaded = await readAudio(source, audio);
 
             if (current !== choice)
                 return;
@@ -161,14 +108,9 @@ async function main() {
     };
 
     $('play-demo').addEventListener('click', () =>
-        playFile('demo-dry.wav', async () => {
-            const response = await fetch(new URL('../audio/demo-dry.wav', import.meta.url));
-            if (!response.ok)
-                throw new Error(`the server answered ${response.status}`);
-            return response.arrayBuffer();
-        }));
+        playFile('demo-dry.wav', new URL('../audio/demo-dry.wav', import.meta.url).href));
 
-    const openFile = (file) => playFile(file.name, () => file.arrayBuffer());
+    const openFile = (file) => playFile(file.name, file);
 
     $('open-file').addEventListener('click', () => $('file-input').click());
     $('file-input').addEventListener('change', () => {
@@ -239,21 +181,21 @@ async function main() {
         const { name, audio: { channels, sampleRate, frames, missingFrames } } = chosen;
         const { rate, on } = state;
         const current = choice;
+        dropRender(); // the download before, which this one replaces
         const render = renderWav(module, channels, sampleRate, { rate, on });
         rendering = render;
 
         try {
             setEnabled('render', false);
             status(`Rendering ${name}…`);
-            const blob = await render.done;
+            const url = await render.done;
 
             if (current !== choice)
                 return;
 
-            downloadUrl = URL.createObjectURL(blob);
             const base = name.replace(/\.[^.]*$/, '');
             const link = $('download');
-            link.href = downloadUrl;
+            link.href = url;
             link.download = `${base}-quenby-rate-${formatRate(rate)}${on ? '' : '-off'}.wav`;
             link.textContent = `Download ${link.download}`;
             link.hidden = false;
@@ -267,8 +209,6 @@ async function main() {
             if (current === choice)
                 status(`The render failed: ${error.message ?? error}`);
         } finally {
-            if (rendering === render)
-                rendering = null;
             if (current === choice)
                 setEnabled('render', true);
         }

@@ -123,8 +123,8 @@ function aiffLayout(bytes) {
  * What a WAV or AIFF file holds, without decoding it yet, or null for any other file or an
  * encoding this does not read (anything but 8 to 32-bit integers and 32-bit floats):
  * { format, numChannels, sampleRate, claimedFrames, frames, read(channels) }, where frames is how
- * many of the claimed frames the file holds in full, and read(channels) decodes the first
- * channels.length channels into those arrays (each at least frames long).
+ * many of the claimed frames the file holds in full, and read(channels, firstFrame) decodes the
+ * first channels.length channels into those arrays, from that frame on for the arrays' length.
  */
 export function openSampleFile(bytes) {
     const layout = wavLayout(bytes) ?? aiffLayout(bytes);
@@ -138,13 +138,14 @@ export function openSampleFile(bytes) {
     const held = Math.max(0, Math.floor((bytes.byteLength - dataOffset) / frameBytes));
     const frames = Math.min(layout.claimedFrames, held);
 
-    const read = (channels) => {
+    const read = (channels, firstFrame = 0) => {
         const view = new DataView(bytes);
         const f = Math.fround;
         const le = littleEndian;
 
         channels.forEach((out, c) => {
-            for (let i = 0, at = dataOffset + c * bytesPerSample; i < frames; ++i, at += frameBytes) {
+            const count = Math.min(out.length, frames - firstFrame);
+            for (let i = 0, at = dataOffset + firstFrame * frameBytes + c * bytesPerSample; i < count; ++i, at += frameBytes) {
                 if (float)
                     out[i] = view.getFloat32(at, le);
                 else if (bits === 16)

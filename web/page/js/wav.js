@@ -39,11 +39,12 @@ export function floatWavHeader(numChannels, frames, sampleRate) {
     return buffer;
 }
 
-/** The sample bytes of a stretch of the channels (all the same length), interleaved. */
-export function floatWavSamples(channels) {
+/** A stretch of the channels (all the same length) interleaved as the file's sample bytes hold
+    them, into `into` where it is exactly the right length (the returned array's bytes). */
+export function floatWavSamples(channels, into = null) {
     const numChannels = channels.length;
     const frames = numChannels > 0 ? channels[0].length : 0;
-    const samples = new Float32Array(frames * numChannels);
+    const samples = into?.length === frames * numChannels ? into : new Float32Array(frames * numChannels);
 
     for (let c = 0; c < numChannels; ++c) {
         const channel = channels[c];
@@ -58,5 +59,5 @@ export function floatWavSamples(channels) {
             view.setFloat32(4 * i, samples[i], true);
     }
 
-    return samples.buffer;
+    return samples;
 }
