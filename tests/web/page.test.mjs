@@ -94,9 +94,9 @@ describe('the page', () => {
     }
     // Run after the loads above, which between them take the art at every density.
     test('every file the folder serves is one the page asks for', () => {
-        const served = readdirSync(site(), { recursive: true, withFileTypes: true })
-            .filter((entry) => entry.isFile())
-            .map((entry) => `/${relative(site(), join(entry.parentPath ?? entry.path, entry.name)).split(sep).join('/')}`);
+        const filesUnder = (folder) => readdirSync(folder, { withFileTypes: true }).flatMap((entry) =>
+            entry.isDirectory() ? filesUnder(join(folder, entry.name)) : [join(folder, entry.name)]);
+        const served = filesUnder(site()).map((file) => `/${relative(site(), file).split(sep).join('/')}`);
         const unused = served.filter((path) => !asked.has(path) && !(path === '/index.html' && asked.has('/')));
         assert.deepEqual(unused, []);
     });
