@@ -744,6 +744,28 @@ int main (int argc, char** argv)
                "a change while the editor opens is shown (" + describe (shown, expected) + ")");
     }
 
+    {
+        // At 150 % the window the editor asks for fits the screen, with room for the host's own
+        // bar above it.
+        Instance scaled;
+        scaled.createView();
+        scaled.attach (1.5f, 3.0, true);
+        runLoop.runFor (std::chrono::milliseconds (600));
+        const auto rect = scaled.size();
+        const auto screenWidth = DisplayWidth (display, DefaultScreen (display));
+        const auto screenHeight = DisplayHeight (display, DefaultScreen (display));
+        check (rect.getWidth() <= screenWidth && rect.getHeight() <= 0.9 * screenHeight,
+               "at 150 % the editor opens at " + std::to_string (rect.getWidth()) + "x" +
+                   std::to_string (rect.getHeight()) + " on a " + std::to_string (screenWidth) + "x" +
+                   std::to_string (screenHeight) + " screen");
+        const auto picture = scaled.capture();
+        check (std::find (picture.pixels.begin(), picture.pixels.end(), (uint32_t) unpainted) ==
+                   picture.pixels.end(),
+               "the editor paints all of that window");
+        check (scaled.frame.requests > 0 && scaled.frame.lastRequest.getHeight() == rect.getHeight(),
+               "the host was asked for that size");
+    }
+
     if (auto* exit = (bool (*)()) dlsym (module, "ModuleExit"))
         exit();
     XCloseDisplay (display);
