@@ -38,6 +38,9 @@ public:
         /** It has the keyboard focus, and no click brought it: the keyboard is in use. */
         bool showsFocus() const;
 
+        /** Space clicks it, as Return does. */
+        bool keyPressed (const juce::KeyPress& key) override;
+
         /** The editor's art, not owned; null draws nothing. */
         KitArt* art = nullptr;
 
