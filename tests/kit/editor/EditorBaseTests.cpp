@@ -437,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P (
                        HostScaleCase{ 3840, 2160, 1.5f }, HostScaleCase{ 3840, 2160, 2.0f },
                        HostScaleCase{ 1024, 600, 1.0f }));
 
-TEST (EditorBase, AtOneAndAHalfTimesThePedalOpensAt840By900OnAScreenOf1080And941By1008OnOneOf1440)
+TEST (EditorBase, AtOneAndAHalfTimesThePedalShowsAt840By900OnAScreenOf1080And941By1008OnOneOf1440)
 {
     // Before, the host's scale came on top of a size chosen without it: 1260 x 1350 on both.
     const auto on1080 = kt::EditorBase::defaultWindowScale (560, 600, { rect (0, 0, 1920, 1080) }, 1.5f);
@@ -445,7 +445,8 @@ TEST (EditorBase, AtOneAndAHalfTimesThePedalOpensAt840By900OnAScreenOf1080And941
     EXPECT_EQ (juce::roundToInt (600.0f * on1080 * 1.5f), 900);
 
     const auto on1440 = kt::EditorBase::defaultWindowScale (560, 600, { rect (0, 0, 2560, 1440) }, 1.5f);
-    EXPECT_EQ (juce::roundToInt (560.0f * on1440) * 1.5f, 627 * 1.5f);
+    // 627 x 672, magnified to 941 x 1008.
+    EXPECT_EQ (juce::roundToInt (560.0f * on1440), 627);
     EXPECT_EQ (juce::roundToInt (600.0f * on1440), 672);
 }
 
