@@ -11,8 +11,10 @@
 #     slider whose automation ramps between its points;
 #   - no plug-in class (hosts file the plug-in under no category), no licence, and the maker and
 #     release given to a plug-in that is not declared a project;
-#   - UI features and extension data mixed up: resizing is written both ways (and is deprecated:
-#     hosts that resize an embedded UI ask for it anyway), options as a feature;
+#   - UI features and extension data mixed up: "no user resize" as extension data, options as a
+#     feature, and resizing asked of the host as a feature, which is deprecated (hosts that embed a
+#     UI offer it anyway). The UI's own resizing stays listed as its extension data: the framework's
+#     UI answers for it, and validators require what it answers for to be listed;
 #   - one preset per program, which loads the program: Quenby's single program holds no settings,
 #     so hosts listed a preset that changes nothing.
 # Running it again changes nothing. Text the framework no longer writes as expected stops the build.
@@ -94,11 +96,13 @@ file (WRITE "${BUNDLE}/dsp.ttl" "${dsp}")
 
 if (EXISTS "${BUNDLE}/ui.ttl")
     file (READ "${BUNDLE}/ui.ttl" ui)
-    quenby_mend (ui "\t\topts:interface ,\n\t\tui:noUserResize ,\n\t\tui:resize ;\n" "\t\topts:interface ;\n")
+    quenby_mend (ui "\t\topts:interface ,\n\t\tui:noUserResize ,\n\t\tui:resize ;\n" "\t\topts:interface ,\n\t\tui:resize ;\n")
     string (REPLACE "\tlv2:optionalFeature\n\t\tui:resize ,\n" "\tlv2:optionalFeature\n" ui "${ui}")
     quenby_mend (ui "\t\topts:interface ,\n\t\topts:options ;" "\t\topts:options ;")
-    if (ui MATCHES "ui:resize")
-        message (FATAL_ERROR "ui.ttl still names ui:resize: the framework's writer has changed")
+    string (REGEX MATCHALL "ui:resize" resizes "${ui}")
+    list (LENGTH resizes resizes)
+    if (NOT resizes EQUAL 1)
+        message (FATAL_ERROR "ui.ttl names ui:resize other than as extension data: the framework's writer has changed")
     endif()
     file (WRITE "${BUNDLE}/ui.ttl" "${ui}")
 endif()

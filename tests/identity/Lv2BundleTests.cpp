@@ -306,19 +306,20 @@ TEST (Lv2Bundle, lv2ValidateFindsNoErrors)
     EXPECT_TRUE (validation.output.contains ("Found 0 errors")) << validation.output;
 }
 
-// Resizing is a feature the host offers and extension data the UI offers, and deprecated as both:
-// hosts that resize an embedded UI ask for it whatever the metadata says. Options are extension data.
-TEST (Lv2Bundle, theUiNamesNoDeprecatedResizingAndNoExtensionDataAsAFeature)
+// Resizing asked of the host as a feature is deprecated (hosts that embed a UI offer it anyway);
+// the UI's own resizing is extension data, listed because the UI answers for it. "No user resize"
+// is a feature, options are extension data.
+TEST (Lv2Bundle, theUiAsksForNoDeprecatedFeatureAndListsTheExtensionDataItOffers)
 {
     const auto ui = pluginUri + ":UI";
     const auto triples = triplesOf (bundle().getChildFile ("ui.ttl"));
-    for (auto& t : triples)
-        EXPECT_FALSE (t.object.endsWith ("#resize") || t.object.endsWith ("#noUserResize"))
-            << t.predicate << " " << t.object;
+    const auto uiNs = juce::String ("http://lv2plug.in/ns/extensions/ui#");
 
     EXPECT_EQ (objectsOf (triples, ui, lv2 + "extensionData"),
                (std::vector<juce::String>{ "http://lv2plug.in/ns/ext/options#interface",
-                                           "http://lv2plug.in/ns/extensions/ui#idleInterface" }));
+                                           uiNs + "idleInterface", uiNs + "resize" }));
     EXPECT_EQ (objectsOf (triples, ui, lv2 + "optionalFeature"),
                std::vector<juce::String>{ "http://lv2plug.in/ns/ext/options#options" });
+    for (auto& feature : objectsOf (triples, ui, lv2 + "requiredFeature"))
+        EXPECT_FALSE (feature.endsWith ("#resize") || feature.endsWith ("#noUserResize")) << feature;
 }
