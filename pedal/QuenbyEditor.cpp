@@ -1,10 +1,13 @@
 #include "QuenbyEditor.h"
 
+#include "FaceAdapter.h"
 #include "FocusRing.h"
 #include "QuenbyArtSource.h"
 #include "QuenbyParameters.h"
 
 #include <cmath>
+
+using faceAdapter::toJuce;
 
 namespace
 {
@@ -49,7 +52,7 @@ juce::Rectangle<float> turned (juce::Rectangle<float> rect, juce::Point<float> a
 // the editor base is built, so that the base finds the store read here instead of building another.
 std::pair<int, int> designSizeOf (const std::shared_ptr<kt::ArtStoreCache>& cache, const kt::ArtSource& art)
 {
-    const auto layout = FaceLayout::from (cache->storeFor (art).getManifest());
+    const auto layout = FaceLayout::from (faceAdapter::manifestOf (cache->storeFor (art).getManifest()));
 
     if (layout.designWidth <= 0)
         return { plainFaceWidth, plainFaceHeight };
@@ -71,7 +74,7 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
                   designSizeOf (kt::ArtStoreCache::shared(), art).first,
                   designSizeOf (kt::ArtStoreCache::shared(), art).second)
     , parameters (parametersToEdit)
-    , face (FaceLayout::from (kitArt.manifest))
+    , face (FaceLayout::from (faceAdapter::manifestOf (kitArt.manifest)))
     , leverKnob (parametersToEdit, QuenbyParameters::Rate::id, QuenbyParameters::Rate::name)
 {
     leverKnob.slider.setHelpText (leverHelp);
@@ -80,7 +83,7 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     {
         // The ring goes round the lever's whole rect.
         if (ready && hasFaceArt())
-            repaintDesign (turned (face.lever, face.leverPivot, shownLeverDegrees));
+            repaintDesign (turned (toJuce (face.lever), toJuce (face.leverPivot), shownLeverDegrees));
     };
     addAndMakeVisible (leverKnob);
 
@@ -90,7 +93,7 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     {
         // The editor draws the pressed footswitch; without face art the button draws itself.
         if (ready && hasFaceArt())
-            repaintDesign (face.footswitchDown.getUnion (face.footswitch));
+            repaintDesign (toJuce (face.footswitchDown).getUnion (toJuce (face.footswitch)));
     };
     addAndMakeVisible (footswitch);
 
@@ -178,7 +181,7 @@ float QuenbyEditor::leverDegreesAt (double rate)
 bool QuenbyEditor::hitsLever (juce::Point<float> point)
 {
     const auto* piece = kitArt.piece ("lever");
-    const auto rect = face.lever;
+    const auto rect = toJuce (face.lever);
 
     if (piece == nullptr || ! (rect.getWidth() > 0.0f) || ! (rect.getHeight() > 0.0f))
         return true;
@@ -191,7 +194,7 @@ bool QuenbyEditor::hitsLever (juce::Point<float> point)
     // Into design pixels about the pivot, then turned back into the upright lever's frame.
     const auto origin = designArea().getPosition().toFloat();
     const auto s = designScale();
-    const auto pivot = face.leverPivot;
+    const auto pivot = toJuce (face.leverPivot);
     const auto qx = (point.x - origin.x) / s - pivot.x;
     const auto qy = (point.y - origin.y) / s - pivot.y;
     const auto phi = -toRadians (leverDegrees());
@@ -234,10 +237,10 @@ void QuenbyEditor::paint (juce::Graphics& g)
     const auto displayScale = kitArt.displayScale (g);
 
     if (lampOn)
-        drawPiece (g, "lamp", face.lamp, displayScale);
+        drawPiece (g, "lamp", toJuce (face.lamp), displayScale);
 
     if (footswitch.isDown())
-        drawPiece (g, "footswitchDown", face.footswitchDown, displayScale);
+        drawPiece (g, "footswitchDown", toJuce (face.footswitchDown), displayScale);
 
     drawBrushLayer (g, displayScale, BrushBend::Layer::under);
     drawLever (g, displayScale);
@@ -245,7 +248,7 @@ void QuenbyEditor::paint (juce::Graphics& g)
     if (brush.active)
         drawBrushLayer (g, displayScale, BrushBend::Layer::over);
     else
-        drawPiece (g, "slotFront", face.slotFront, displayScale);
+        drawPiece (g, "slotFront", toJuce (face.slotFront), displayScale);
 
     if (leverKnob.showsFocus())
         focusRing::draw (g, leverOutline());
@@ -269,7 +272,7 @@ void QuenbyEditor::drawLever (juce::Graphics& g, float displayScale)
 {
     const auto* piece = kitArt.piece ("lever");
 
-    if (piece == nullptr || face.lever.isEmpty())
+    if (piece == nullptr || toJuce (face.lever).isEmpty())
         return;
 
     const auto image = piece->image (displayScale);
@@ -279,8 +282,8 @@ void QuenbyEditor::drawLever (juce::Graphics& g, float displayScale)
 
     if (image.isValid() && image.getFormat() == juce::Image::ARGB && mask.isValid())
     {
-        leverPainter.draw (g, image, { toWindow (face.lever), pivot, toRadians (leverDegrees()) }, mask,
-                           leverMaskOrigin, deviceScale);
+        leverPainter.draw (g, image, { toWindow (toJuce (face.lever)), pivot, toRadians (leverDegrees()) },
+                           mask, leverMaskOrigin, deviceScale);
         return;
     }
 
@@ -292,12 +295,12 @@ void QuenbyEditor::drawLever (juce::Graphics& g, float displayScale)
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.addTransform (juce::AffineTransform::rotation (toRadians (leverDegrees()), pivot.x, pivot.y));
-    drawPiece (g, "lever", face.lever, displayScale);
+    drawPiece (g, "lever", toJuce (face.lever), displayScale);
 }
 
 const juce::Image& QuenbyEditor::leverMaskFor (float displayScale, float deviceScale)
 {
-    const auto area = toWindow (face.leverClip).getSmallestIntegerContainer();
+    const auto area = toWindow (toJuce (face.leverClip)).getSmallestIntegerContainer();
 
     if (leverMask.isValid() && leverMaskScale == deviceScale && leverMaskOrigin == area.getPosition() &&
         leverMask.getWidth() == juce::roundToInt ((float) area.getWidth() * deviceScale))
@@ -309,7 +312,7 @@ const juce::Image& QuenbyEditor::leverMaskFor (float displayScale, float deviceS
 
     const auto* clip = kitArt.piece ("leverClip");
     const auto slot = clip != nullptr ? clip->image (displayScale) : juce::Image();
-    const auto slotArea = toWindow (face.leverClip);
+    const auto slotArea = toWindow (toJuce (face.leverClip));
 
     if (! slot.isValid() || slotArea.isEmpty())
         return leverMask;
@@ -350,7 +353,7 @@ void QuenbyEditor::artReleased()
 juce::Path QuenbyEditor::leverOutline()
 {
     // The upright lever's rect down to the slot's lip, where the bristles take over from it.
-    auto upright = face.lever;
+    auto upright = toJuce (face.lever);
 
     if (face.lipRadius > 0.0f)
         upright.setBottom (juce::jmax (upright.getY(),
@@ -374,8 +377,8 @@ void QuenbyEditor::layoutContent (juce::Rectangle<int> content)
                                          juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()));
         };
 
-        leverKnob.setBounds (place (face.leverArea));
-        footswitch.setBounds (place (face.footswitch));
+        leverKnob.setBounds (place (toJuce (face.leverArea)));
+        footswitch.setBounds (place (toJuce (face.footswitch)));
         return;
     }
 
@@ -409,7 +412,7 @@ void QuenbyEditor::onValueChanged (float value)
     footswitch.setToggleState (lampOn, juce::dontSendNotification);
 
     if (ready && hasFaceArt())
-        repaintDesign (face.lamp);
+        repaintDesign (toJuce (face.lamp));
 }
 
 //==============================================================================
@@ -425,8 +428,8 @@ void QuenbyEditor::setUpBrush()
     geometry.stalkHalfWidth = face.stalkHalfWidth;
     geometry.lipRadius = face.lipRadius;
     geometry.size = face.bristleSize;
-    geometry.pivot = face.leverPivot;
-    geometry.area = face.bristles;
+    geometry.pivot = toJuce (face.leverPivot);
+    geometry.area = toJuce (face.bristles);
 
     brush.active = geometry.isUsable();
     brush.spring.rest (toRadians (leverDegrees()));
@@ -519,21 +522,21 @@ void QuenbyEditor::repaintLever (float fromDegrees, float toDegrees)
     // Band by band, where the lever was and where it is; with its ring showing, all its rect.
     if (leverKnob.showsFocus() || leverSilhouette.empty())
     {
-        repaintDesign (turned (face.lever, face.leverPivot, fromDegrees)
-                           .getUnion (turned (face.lever, face.leverPivot, toDegrees)));
+        repaintDesign (turned (toJuce (face.lever), toJuce (face.leverPivot), fromDegrees)
+                           .getUnion (turned (toJuce (face.lever), toJuce (face.leverPivot), toDegrees)));
         return;
     }
 
     for (const auto& band : leverSilhouette)
-        repaintDesign (
-            turned (band, face.leverPivot, fromDegrees).getUnion (turned (band, face.leverPivot, toDegrees)));
+        repaintDesign (turned (band, toJuce (face.leverPivot), fromDegrees)
+                           .getUnion (turned (band, toJuce (face.leverPivot), toDegrees)));
 }
 
 void QuenbyEditor::findLeverSilhouette()
 {
     leverSilhouette.clear();
     const auto* piece = kitArt.piece ("lever");
-    const auto rect = face.lever;
+    const auto rect = toJuce (face.lever);
 
     if (piece == nullptr || ! hasFaceArt() || rect.isEmpty())
         return;

@@ -1,7 +1,5 @@
 #include "FaceGeometry.h"
 
-#include "kt/art/ArtManifest.h"
-
 namespace
 {
 constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
@@ -19,28 +17,48 @@ bool FaceGeometry::load (const juce::File& manifestFile, juce::String& error)
         return false;
     }
 
-    juce::var json;
-    const auto parsed = juce::JSON::parse (manifestFile.loadFileAsString(), json);
+    juce::MemoryBlock bytes;
+    FaceManifest manifest;
+    std::string reason;
 
-    if (parsed.failed() || ! json.isObject())
+    if (! manifestFile.loadFileAsData (bytes) ||
+        ! manifest.addText ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, reason))
     {
-        error = manifestFile.getFullPathName() + " is not a JSON object: " + parsed.getErrorMessage();
+        error = manifestFile.getFullPathName() + " is not a JSON object: " + reason;
         return false;
     }
 
-    kt::ArtManifest manifest;
-    manifest.add (json);
-    static_cast<FaceLayout&> (*this) = FaceLayout::from (manifest);
+    const auto layout = FaceLayout::from (manifest);
 
-    if (! missing.isEmpty())
+    if (! layout.missing.empty())
     {
-        error = manifestFile.getFullPathName() + " lacks " + missing.joinIntoString (", ");
+        juce::StringArray names;
+
+        for (const auto& name : layout.missing)
+            names.add (name);
+
+        error = manifestFile.getFullPathName() + " lacks " + names.joinIntoString (", ");
         return false;
     }
 
-    upright = leverUpright * degrees;
-    swingFrom = leverFrom * degrees;
-    swingTo = leverTo * degrees;
+    const auto toJuce = [] (FaceRect r) { return juce::Rectangle<float> (r.x, r.y, r.width, r.height); };
+    designWidth = layout.designWidth;
+    designHeight = layout.designHeight;
+    pedal = toJuce (layout.pedal);
+    lever = toJuce (layout.lever);
+    leverClip = toJuce (layout.leverClip);
+    slotFront = toJuce (layout.slotFront);
+    lamp = toJuce (layout.lamp);
+    footswitchDown = toJuce (layout.footswitchDown);
+    bristles = toJuce (layout.bristles);
+    leverPivot = { layout.leverPivot.x, layout.leverPivot.y };
+    stalkHalfWidth = layout.stalkHalfWidth;
+    lipRadius = layout.lipRadius;
+    bristleSize = layout.bristleSize;
+
+    upright = layout.leverUpright * degrees;
+    swingFrom = layout.leverFrom * degrees;
+    swingTo = layout.leverTo * degrees;
 
     slotInner = lipRadius;
     slotOuter = leverPivot.y - bristles.getY() - backMargin;

@@ -4,13 +4,20 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** The face's layout, read from art.json as the editor reads it, and the slot that follows from
-    it. Every picture is drawn from these, so the pieces register with each other and with the
-    editor's controls. The angles here are radians clockwise from straight up, as the lever turns. */
-struct FaceGeometry : FaceLayout
+/** The face's layout, read from art.json by the face part as the editor reads it, in the
+    framework's types, and the slot that follows from it. Every picture is drawn from these, so the
+    pieces register with each other and with the editor's controls. The angles here are radians
+    clockwise from straight up, as the lever turns. */
+struct FaceGeometry
 {
     /** Reads the manifest; on failure returns false and says what is wrong in error. */
     bool load (const juce::File& manifestFile, juce::String& error);
+
+    // The layout's rects and lengths in design pixels, as FaceLayout names them.
+    int designWidth = 0, designHeight = 0;
+    juce::Rectangle<float> pedal, lever, leverClip, slotFront, lamp, footswitchDown, bristles;
+    juce::Point<float> leverPivot;
+    float stalkHalfWidth = 0, lipRadius = 0, bristleSize = 0;
 
     float upright = 0, swingFrom = 0, swingTo = 0;
 

@@ -43,6 +43,9 @@ public:
     /** design.width and design.height. */
     std::pair<int, int> designSize (std::pair<int, int> fallback) const;
 
+    /** The parsed manifests, in the order they were added. */
+    const std::vector<juce::var>& parsed() const noexcept { return manifests; }
+
 private:
     std::vector<juce::var> manifests;
 };

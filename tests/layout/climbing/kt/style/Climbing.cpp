@@ -1,2 +1,2 @@
 // The layout test's fixture: the one way past the include roots that the compile probes cannot see.
-#include "../../../pedal/layout/FaceLayout.h"
+#include "../../../face/FaceLayout.h"

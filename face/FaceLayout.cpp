@@ -1,25 +1,29 @@
 #include "FaceLayout.h"
 
-#include <tuple>
-
-FaceLayout FaceLayout::from (const kt::ArtManifest& manifest)
+FaceLayout FaceLayout::from (const FaceManifest& manifest)
 {
     FaceLayout layout;
 
     const auto rectFor = [&] (const char* name)
     {
-        if (! manifest.hasRect (name))
-            layout.missing.add (juce::String ("layout.") + name);
+        const auto rect = manifest.rect (name);
 
-        return manifest.rect (name, {});
+        if (! rect)
+            layout.missing.push_back (std::string ("layout.") + name);
+
+        return rect.value_or (FaceRect{});
     };
 
-    std::tie (layout.designWidth, layout.designHeight) = manifest.designSize ({ 0, 0 });
+    if (const auto size = manifest.designSize())
+    {
+        layout.designWidth = size->first;
+        layout.designHeight = size->second;
+    }
 
     if (layout.designWidth <= 0 || layout.designHeight <= 0)
     {
         layout.designWidth = layout.designHeight = 0;
-        layout.missing.add ("design.width and design.height");
+        layout.missing.push_back ("design.width and design.height");
     }
 
     layout.pedal = rectFor ("pedal");
@@ -33,7 +37,7 @@ FaceLayout FaceLayout::from (const kt::ArtManifest& manifest)
     layout.logo = rectFor ("logo");
     layout.bristles = rectFor ("quenbyBrush");
 
-    layout.hasLeverPivot = manifest.hasRect ("leverPivot");
+    layout.hasLeverPivot = manifest.rect ("leverPivot").has_value();
     layout.leverPivot = rectFor ("leverPivot").getPosition();
 
     // [upright, angle at the start of the range, angle at its end, unused]
