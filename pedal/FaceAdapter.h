@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FaceLayout.h"
+#include "FacePixels.h"
 
 #include "kt/art/ArtManifest.h"
 
@@ -12,6 +13,15 @@ namespace faceAdapter
 {
 /** The manifests as the face reads them: the same values, key by key, in the same order. */
 FaceManifest manifestOf (const kt::ArtManifest& manifest);
+
+/** An ARGB image's pixels, as the bitmap data holds them, for the face to read or write. */
+inline FacePixels pixelsOf (const juce::Image::BitmapData& bitmap) noexcept
+{
+    jassert (bitmap.pixelFormat == juce::Image::ARGB && bitmap.pixelStride == 4 &&
+             bitmap.lineStride % 4 == 0);
+    return { reinterpret_cast<std::uint32_t*> (bitmap.data), bitmap.width, bitmap.height,
+             bitmap.lineStride / 4 };
+}
 
 inline juce::Rectangle<float> toJuce (FaceRect rect) noexcept
 {

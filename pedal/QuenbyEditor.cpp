@@ -428,8 +428,8 @@ void QuenbyEditor::setUpBrush()
     geometry.stalkHalfWidth = face.stalkHalfWidth;
     geometry.lipRadius = face.lipRadius;
     geometry.size = face.bristleSize;
-    geometry.pivot = toJuce (face.leverPivot);
-    geometry.area = toJuce (face.bristles);
+    geometry.pivot = face.leverPivot;
+    geometry.area = face.bristles;
 
     brush.active = geometry.isUsable();
     brush.spring.rest (toRadians (leverDegrees()));
@@ -443,7 +443,7 @@ void QuenbyEditor::drawBrushLayer (juce::Graphics& g, float displayScale, BrushB
     const auto image = renderBrush (displayScale, toRadians (leverDegrees()), layer);
 
     if (image.isValid())
-        g.drawImage (image, toWindow (brush.geometry.area), juce::RectanglePlacement::stretchToFit);
+        g.drawImage (image, toWindow (toJuce (brush.geometry.area)), juce::RectanglePlacement::stretchToFit);
 }
 
 juce::Image QuenbyEditor::renderBrush (float displayScale, float targetAngle, BrushBend::Layer layer)
@@ -491,8 +491,8 @@ void QuenbyEditor::repaintBristles (float targetAngle, float shownAngle)
 {
     // Outside the influence of the old pair and of the new one, both renders are the bristles at rest.
     // (The layers are rendered in the paint, once a frame however many changes came in between.)
-    repaintDesign (brush.influence (shownBristleTarget, shownBristleAngle)
-                       .getUnion (brush.influence (targetAngle, shownAngle)));
+    repaintDesign (toJuce (brush.influence (shownBristleTarget, shownBristleAngle)
+                               .getUnion (brush.influence (targetAngle, shownAngle))));
     shownBristleTarget = targetAngle;
     shownBristleAngle = shownAngle;
 }

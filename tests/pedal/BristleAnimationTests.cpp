@@ -2,6 +2,7 @@
 // only within the bristles, it settles and the timer stops; at rest nothing renders.
 
 #include "EditorHarness.h"
+#include "FaceAdapter.h"
 
 #include <thread>
 
@@ -87,8 +88,8 @@ TEST (BristleAnimation, WhileTheLeverMovesNoDarkSpotTrailsTheStem)
 
         const auto& brush = TestAccess::brush (editor);
         const auto& g = brush.geometry;
-        const auto stem = g.onStem (editor.leverDegrees() * degrees, g.pushDepth);
-        const auto lag = stem - g.onStem (brush.spring.angle, g.pushDepth);
+        const auto stem = faceAdapter::toJuce (g.onStem (editor.leverDegrees() * degrees, g.pushDepth));
+        const auto lag = stem - faceAdapter::toJuce (g.onStem (brush.spring.angle, g.pushDepth));
         const auto longestDrag = 4.5f * g.size;
         ASSERT_GT (lag.getDistanceFromOrigin(), longestDrag) << "the bristles lag as far as they drag";
         const auto wake = stem - lag * (longestDrag / lag.getDistanceFromOrigin());

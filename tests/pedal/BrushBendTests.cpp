@@ -2,6 +2,7 @@
 
 #include "BrushBend.h"
 #include "BrushReference.h"
+#include "FaceAdapter.h"
 #include "ShippedBrushGeometry.h"
 
 #include <gtest/gtest.h>
@@ -145,8 +146,8 @@ TEST_P (BrushMatchesReference, TheGapOpensOnlyWhereTheStemStands)
     const auto under = renderUnder (brush, c);
 
     const auto& g = brush.geometry;
-    const auto stem = g.onStem (c.leverDegrees * degrees, g.pushDepth);
-    const auto across = BrushGeometry::across (c.leverDegrees * degrees);
+    const auto stem = faceAdapter::toJuce (g.onStem (c.leverDegrees * degrees, g.pushDepth));
+    const auto across = faceAdapter::toJuce (BrushGeometry::across (c.leverDegrees * degrees));
 
     for (int y = 0; y < under.getHeight(); ++y)
         for (int x = 0; x < under.getWidth(); ++x)

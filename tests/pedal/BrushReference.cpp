@@ -68,7 +68,7 @@ juce::Image blank (int width, int height)
 }
 } // namespace
 
-Rgba sample (const juce::Image& bitmap, juce::Rectangle<float> area, double x, double y)
+Rgba sample (const juce::Image& bitmap, FaceRect area, double x, double y)
 {
     const auto bw = bitmap.getWidth();
     const auto bh = bitmap.getHeight();

@@ -14,7 +14,7 @@ struct Rgba
 };
 
 /** Bilinear read of an ARGB bitmap stretched over area, at a design point. */
-Rgba sample (const juce::Image& bitmap, juce::Rectangle<float> area, double x, double y);
+Rgba sample (const juce::Image& bitmap, FaceRect area, double x, double y);
 
 /** The under layer for the brush's sources and geometry, width x height pixels. */
 juce::Image underLayer (const BrushBend& brush, int width, int height, double targetAngle, double shownAngle);

@@ -2,6 +2,7 @@
 
 #include "BristlesAtRest.h"
 #include "BrushGeometry.h"
+#include "FacePixels.h"
 
 /** Renders the over layer, drawn after the lever: the stem's contact shadow where it enters the
     bristles, the bristles from just outside the stem laid over its edges, and the bristle tips
@@ -10,9 +11,9 @@
 struct OverPass final
 {
     /** Writes every pixel of `over`, which has the size of `under` and of the rest state. */
-    static void render (const BristlesAtRest& rest, const juce::Image& under, const juce::Image& maskPixels,
-                        const BrushGeometry& geometry, float targetAngle, juce::Image& over);
+    static void render (const BristlesAtRest& rest, const FacePixels& under, const FacePixels& maskPixels,
+                        const BrushGeometry& geometry, float targetAngle, const FacePixels& over);
 
     /** The design-pixel rect outside which the over layer is transparent, for the lever's angle. */
-    static juce::Rectangle<float> reach (const BrushGeometry& geometry, float targetAngle);
+    static FaceRect reach (const BrushGeometry& geometry, float targetAngle);
 };

@@ -1,6 +1,9 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "FacePixels.h"
+#include "FaceRect.h"
+
+#include <cstdint>
 
 #include <algorithm>
 
@@ -14,16 +17,15 @@ struct BristleSample final
     float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
 };
 
-/** An ARGB bitmap stretched over a design-pixel rect, read at design points with bilinear filtering;
-    outside the bitmap its edge pixels repeat. Inline, so that the passes' loops keep it in
+/** Premultiplied ARGB pixels stretched over a design-pixel rect, read at design points with bilinear
+   filtering; outside the bitmap its edge pixels repeat. Inline, so that the passes' loops keep it in
     registers. */
 class BristleSampler final
 {
 public:
-    BristleSampler (const juce::Image::BitmapData& bitmap, juce::Rectangle<float> area) noexcept
+    BristleSampler (const FacePixels& bitmap, FaceRect area) noexcept
         : data (bitmap.data)
-        , lineStride (bitmap.lineStride)
-        , pixelStride (bitmap.pixelStride)
+        , stride (bitmap.stride)
         , lastColumn (bitmap.width - 1)
         , lastRow (bitmap.height - 1)
         , areaX (area.getX())
@@ -56,10 +58,10 @@ public:
 
 #if defined(__SSE2__)
         // All four channels at once, each summed in the same order as one at a time below.
-        const auto channels = [] (const juce::PixelARGB& p)
+        const auto channels = [] (std::uint32_t p)
         {
             const auto zero = _mm_setzero_si128();
-            const auto bytes = _mm_cvtsi32_si128 ((int) p.getNativeARGB());
+            const auto bytes = _mm_cvtsi32_si128 ((int) p);
             return _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (bytes, zero), zero));
         };
         auto sum = _mm_mul_ps (_mm_set1_ps (w00), channels (pixel (x0, y0)));
@@ -70,33 +72,34 @@ public:
         _mm_store_ps (lanes, sum);
         return { lanes[2], lanes[1], lanes[0], lanes[3] };
 #else
-        const auto& p00 = pixel (x0, y0);
-        const auto& p10 = pixel (x1, y0);
-        const auto& p01 = pixel (x0, y1);
-        const auto& p11 = pixel (x1, y1);
+        const auto p00 = pixel (x0, y0);
+        const auto p10 = pixel (x1, y0);
+        const auto p01 = pixel (x0, y1);
+        const auto p11 = pixel (x1, y1);
 
-        const auto mix = [&] (juce::uint8 a, juce::uint8 b, juce::uint8 c, juce::uint8 d)
-        { return w00 * (float) a + w10 * (float) b + w01 * (float) c + w11 * (float) d; };
+        // The channel `shift` bits up in each of the four words.
+        const auto mix = [&] (int shift)
+        {
+            const auto channel = [shift] (std::uint32_t p) { return (float) ((p >> shift) & 0xffu); };
+            return w00 * channel (p00) + w10 * channel (p10) + w01 * channel (p01) + w11 * channel (p11);
+        };
 
-        return { mix (p00.getRed(), p10.getRed(), p01.getRed(), p11.getRed()),
-                 mix (p00.getGreen(), p10.getGreen(), p01.getGreen(), p11.getGreen()),
-                 mix (p00.getBlue(), p10.getBlue(), p01.getBlue(), p11.getBlue()),
-                 mix (p00.getAlpha(), p10.getAlpha(), p01.getAlpha(), p11.getAlpha()) };
+        return { mix (16), mix (8), mix (0), mix (24) };
 #endif
     }
 
-    BristleSample at (juce::Point<float> p) const noexcept
+    BristleSample at (FacePoint p) const noexcept
     {
         return at (p.x, p.y);
     }
 
 private:
-    const juce::PixelARGB& pixel (int x, int y) const noexcept
+    std::uint32_t pixel (int x, int y) const noexcept
     {
-        return *reinterpret_cast<const juce::PixelARGB*> (data + y * lineStride + x * pixelStride);
+        return data[(std::ptrdiff_t) y * stride + x];
     }
 
-    const juce::uint8* data;
-    int lineStride, pixelStride, lastColumn, lastRow;
+    const std::uint32_t* data;
+    int stride, lastColumn, lastRow;
     float areaX, areaY, areaWidth, areaHeight, bitmapWidth, bitmapHeight, maxX, maxY;
 };

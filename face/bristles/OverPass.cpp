@@ -4,7 +4,9 @@
 #include "BristleMath.h"
 #include "BristleSampler.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -68,7 +70,7 @@ float lightness (const BristleSample& c) noexcept
 }
 } // namespace
 
-juce::Rectangle<float> OverPass::reach (const BrushGeometry& geometry, float targetAngle)
+FaceRect OverPass::reach (const BrushGeometry& geometry, float targetAngle)
 {
     const auto s = geometry.size;
     const auto t = BrushGeometry::across (targetAngle);
@@ -77,14 +79,13 @@ juce::Rectangle<float> OverPass::reach (const BrushGeometry& geometry, float tar
     const auto halfSpan = geometry.stalkHalfWidth + stripMargin * s;
     const auto bottom = -geometry.fringe * s;
     const auto top = stripTop * s;
-    const juce::Point<float> corners[]{ pointT - t * halfSpan + n * bottom,
-                                        pointT + t * halfSpan + n * bottom, pointT - t * halfSpan + n * top,
-                                        pointT + t * halfSpan + n * top };
-    return juce::Rectangle<float>::findAreaContainingPoints (corners, 4).expanded (1.0f);
+    const FacePoint corners[]{ pointT - t * halfSpan + n * bottom, pointT + t * halfSpan + n * bottom,
+                               pointT - t * halfSpan + n * top, pointT + t * halfSpan + n * top };
+    return FaceRect::around (corners, 4).expanded (1.0f);
 }
 
-void OverPass::render (const BristlesAtRest& rest, const juce::Image& under, const juce::Image& maskPixels,
-                       const BrushGeometry& geometry, float targetAngle, juce::Image& over)
+void OverPass::render (const BristlesAtRest& rest, const FacePixels& under, const FacePixels& maskPixels,
+                       const BrushGeometry& geometry, float targetAngle, const FacePixels& over)
 {
     using namespace bristleColours;
 
@@ -94,13 +95,11 @@ void OverPass::render (const BristlesAtRest& rest, const juce::Image& under, con
     const auto n = BrushGeometry::along (targetAngle);
     const auto pointT = geometry.onStem (targetAngle, geometry.tipDepth);
 
-    const auto width = over.getWidth();
-    const auto height = over.getHeight();
-
-    const juce::Image::BitmapData outData (over, juce::Image::BitmapData::writeOnly);
+    const auto width = over.width;
+    const auto height = over.height;
 
     for (int i = 0; i < height; ++i)
-        std::memset (line (outData, i), 0, (size_t) width * sizeof (juce::PixelARGB));
+        std::memset (over.line (i), 0, (size_t) width * sizeof (std::uint32_t));
 
     // Only the strip along the stem can be painted.
     const auto halfSpan = hw + stripMargin * s;
@@ -114,18 +113,16 @@ void OverPass::render (const BristlesAtRest& rest, const juce::Image& under, con
     if (columns.isEmpty() || rows.isEmpty())
         return;
 
-    const juce::Image::BitmapData underData (under, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData maskData (maskPixels, juce::Image::BitmapData::readOnly);
-    const BristleSampler underAt (underData, geometry.area);
-    const BristleSampler maskAt (maskData, geometry.area);
+    const BristleSampler underAt (under, geometry.area);
+    const BristleSampler maskAt (maskPixels, geometry.area);
 
     for (int i = rows.getStart(); i < rows.getEnd(); ++i)
     {
-        auto* out = line (outData, i);
+        auto* out = over.line (i);
 
         for (int j = columns.getStart(); j < columns.getEnd(); ++j)
         {
-            const juce::Point<float> q0{ rest.columnX[(size_t) j], rest.rowY[(size_t) i] };
+            const FacePoint q0{ rest.columnX[(size_t) j], rest.rowY[(size_t) i] };
             const auto d = q0 - pointT;
             const auto l = dot (d, t);
             const auto h = dot (d, n);
@@ -201,8 +198,8 @@ void OverPass::render (const BristlesAtRest& rest, const juce::Image& under, con
                 }
             }
 
-            out[j].setARGB (toChannel (255.0f * opacity), toChannel (red), toChannel (green),
-                            toChannel (blue));
+            out[j] =
+                pixel (toChannel (255.0f * opacity), toChannel (red), toChannel (green), toChannel (blue));
         }
     }
 }

@@ -2,6 +2,9 @@
 
 #include "BristlesAtRest.h"
 #include "BrushGeometry.h"
+#include "FacePixels.h"
+
+#include <vector>
 
 /** Renders the under layer: the bristles pushed out along rays from where the stem crosses them
     (and darkened towards it), the dark gap where the stem stands, and, while the lever moves, a
@@ -12,12 +15,12 @@ class BendPass final
 {
 public:
     /** Writes every pixel of `under`, which has the rest state's size. */
-    void render (const BristlesAtRest& rest, const juce::Image& brushPixels, const BrushGeometry& geometry,
-                 float targetAngle, float shownAngle, juce::Image& under);
+    void render (const BristlesAtRest& rest, const FacePixels& brushPixels, const BrushGeometry& geometry,
+                 float targetAngle, float shownAngle, const FacePixels& under);
 
     /** The design-pixel rect outside which the under layer is the bristles at rest, for a pair of
         angles: pixels whose centres lie in it are computed, the rest copied. */
-    static juce::Rectangle<float> reach (const BrushGeometry& geometry, float targetAngle, float shownAngle);
+    static FaceRect reach (const BrushGeometry& geometry, float targetAngle, float shownAngle);
 
 private:
     // One row's worth of where each pixel reads the bristles, and how it is lit.

@@ -4,7 +4,9 @@
 #include "BristleMath.h"
 #include "BristleSampler.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // Where a program can pick among builds of a function as it loads (ELF's ifunc), the row loops
 // come built twice, the second for AVX2's wider vectors, taken on CPUs that have them. Both do the
@@ -173,7 +175,7 @@ namespace
 // drag act, for one pair of angles.
 struct Parting
 {
-    juce::Point<float> a, c, lag;
+    FacePoint a, c, lag;
     float push, trail, sigma, lagLength, reach;
 };
 
@@ -184,7 +186,7 @@ Parting partingFor (const BrushGeometry& geometry, float targetAngle, float show
     const auto pointB = geometry.onStem (shownAngle, geometry.pushDepth);
 
     auto lag = pointA - pointB;
-    const auto distance = lag.getDistanceFromOrigin();
+    const auto distance = lag.length();
     const auto maxLag = longestDrag * s;
 
     if (distance > maxLag)
@@ -197,7 +199,7 @@ Parting partingFor (const BrushGeometry& geometry, float targetAngle, float show
     p.push = geometry.pushShare * geometry.stalkHalfWidth;
     p.trail = std::min (distance / (trailingFullLag * s), 1.0f) * trailingShare * p.push;
     p.sigma = geometry.spread * s;
-    p.lagLength = lag.getDistanceFromOrigin();
+    p.lagLength = lag.length();
 
     // How far from A anything moves, darkens or opens: beyond the reach of the strongest fall-off
     // (down to a negligible shift) and of the darkening, widened by how far the parting and the
@@ -211,14 +213,15 @@ Parting partingFor (const BrushGeometry& geometry, float targetAngle, float show
 }
 } // namespace
 
-juce::Rectangle<float> BendPass::reach (const BrushGeometry& geometry, float targetAngle, float shownAngle)
+FaceRect BendPass::reach (const BrushGeometry& geometry, float targetAngle, float shownAngle)
 {
     const auto p = partingFor (geometry, targetAngle, shownAngle);
     return { p.a.x - p.reach, p.a.y - p.reach, 2.0f * p.reach, 2.0f * p.reach };
 }
 
-void BendPass::render (const BristlesAtRest& rest, const juce::Image& brushPixels,
-                       const BrushGeometry& geometry, float targetAngle, float shownAngle, juce::Image& under)
+void BendPass::render (const BristlesAtRest& rest, const FacePixels& brushPixels,
+                       const BrushGeometry& geometry, float targetAngle, float shownAngle,
+                       const FacePixels& under)
 {
     using namespace bristleColours;
 
@@ -229,16 +232,14 @@ void BendPass::render (const BristlesAtRest& rest, const juce::Image& brushPixel
     const auto pointA = parting.a;
     const auto reach = parting.reach;
 
-    const auto width = under.getWidth();
-    const auto height = under.getHeight();
+    const auto width = under.width;
+    const auto height = under.height;
 
-    const juce::Image::BitmapData restData (rest.layer, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData brushData (brushPixels, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData outData (under, juce::Image::BitmapData::writeOnly);
-    const BristleSampler brushAt (brushData, geometry.area);
+    const auto restData = rest.layer.pixels();
+    const BristleSampler brushAt (brushPixels, geometry.area);
 
     for (int i = 0; i < height; ++i)
-        std::memcpy (line (outData, i), line (restData, i), (size_t) width * sizeof (juce::PixelARGB));
+        std::memcpy (under.line (i), restData.line (i), (size_t) width * sizeof (std::uint32_t));
 
     const auto columns = rest.columnsWithin (pointA.x - reach, pointA.x + reach);
     const auto rows = rest.rowsWithin (pointA.y - reach, pointA.y + reach);
@@ -285,7 +286,7 @@ void BendPass::render (const BristlesAtRest& rest, const juce::Image& brushPixel
             bendRowWithoutWake (g, xs, y, alphas, rest.freedom.data() + first, row.x.data(), row.y.data(),
                                 row.lit.data(), row.gap.data(), row.alpha.data(), count);
 
-        auto* out = line (outData, i) + columns.getStart();
+        auto* out = under.line (i) + columns.getStart();
 
         for (size_t j = 0; j < count; ++j)
         {
@@ -299,9 +300,9 @@ void BendPass::render (const BristlesAtRest& rest, const juce::Image& brushPixel
                 continue; // neither moved, darkened nor opened: as in the rest layer
 
             const auto b = brushAt.at (row.x[j], row.y[j]);
-            out[j].setARGB (toChannel (row.alpha[j]), toChannel (b.red * lit + gapRed * gap),
-                            toChannel (b.green * lit + gapGreen * gap),
-                            toChannel (b.blue * lit + gapBlue * gap));
+            out[j] =
+                pixel (toChannel (row.alpha[j]), toChannel (b.red * lit + gapRed * gap),
+                       toChannel (b.green * lit + gapGreen * gap), toChannel (b.blue * lit + gapBlue * gap));
         }
     }
 }

@@ -3,9 +3,11 @@
 #include "BristleMath.h"
 #include "BristleSampler.h"
 
+#include <algorithm>
+
 namespace
 {
-juce::Range<int> centresWithin (const std::vector<float>& centres, float low, float high) noexcept
+FaceSpan centresWithin (const std::vector<float>& centres, float low, float high) noexcept
 {
     const auto first = std::lower_bound (centres.begin(), centres.end(), low);
     const auto last = std::upper_bound (first, centres.end(), high);
@@ -13,8 +15,8 @@ juce::Range<int> centresWithin (const std::vector<float>& centres, float low, fl
 }
 } // namespace
 
-void BristlesAtRest::prepare (const juce::Image& brushPixels, const juce::Image& maskPixels,
-                              juce::Rectangle<float> area, int layerWidth, int height)
+void BristlesAtRest::prepare (const FacePixels& brushPixels, const FacePixels& maskPixels, FaceRect area,
+                              int layerWidth, int height)
 {
     using namespace bristleMath;
 
@@ -31,18 +33,15 @@ void BristlesAtRest::prepare (const juce::Image& brushPixels, const juce::Image&
     maskAlpha.resize ((size_t) (width * height));
     freedom.resize ((size_t) (width * height));
 
-    if (! layer.isValid() || layer.getWidth() != width || layer.getHeight() != height)
-        layer = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    layer.resize (width, height);
 
-    const juce::Image::BitmapData maskData (maskPixels, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData brushData (brushPixels, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData restData (layer, juce::Image::BitmapData::writeOnly);
-    const BristleSampler maskAt (maskData, area);
-    const BristleSampler brushAt (brushData, area);
+    const auto restData = layer.pixels();
+    const BristleSampler maskAt (maskPixels, area);
+    const BristleSampler brushAt (brushPixels, area);
 
     for (int i = 0; i < height; ++i)
     {
-        auto* out = line (restData, i);
+        auto* out = restData.line (i);
 
         for (int j = 0; j < width; ++j)
         {
@@ -53,13 +52,13 @@ void BristlesAtRest::prepare (const juce::Image& brushPixels, const juce::Image&
 
             if (m.alpha <= 0.0f)
             {
-                out[j].setARGB (0, 0, 0, 0);
+                out[j] = 0;
                 continue;
             }
 
             const auto a = m.alpha / 255.0f;
             const auto b = brushAt.at (columnX[(size_t) j], rowY[(size_t) i]);
-            out[j].setARGB (toChannel (255.0f * a), toChannel (b.red * a), toChannel (b.green * a),
+            out[j] = pixel (toChannel (255.0f * a), toChannel (b.red * a), toChannel (b.green * a),
                             toChannel (b.blue * a));
         }
     }
@@ -67,12 +66,12 @@ void BristlesAtRest::prepare (const juce::Image& brushPixels, const juce::Image&
     valid = true;
 }
 
-juce::Range<int> BristlesAtRest::columnsWithin (float low, float high) const noexcept
+FaceSpan BristlesAtRest::columnsWithin (float low, float high) const noexcept
 {
     return centresWithin (columnX, low, high);
 }
 
-juce::Range<int> BristlesAtRest::rowsWithin (float low, float high) const noexcept
+FaceSpan BristlesAtRest::rowsWithin (float low, float high) const noexcept
 {
     return centresWithin (rowY, low, high);
 }

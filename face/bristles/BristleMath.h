@@ -1,6 +1,9 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "FacePixels.h"
+#include "FacePoint.h"
+
+#include <cstdint>
 
 #include <algorithm>
 #include <cstring>
@@ -31,25 +34,27 @@ inline float expOfNegative (float x) noexcept
     const auto p =
         1.0f + f * (1.0f + f * (0.5f + f * (1.0f / 6.0f +
                                             f * (1.0f / 24.0f + f * (1.0f / 120.0f + f * (1.0f / 720.0f))))));
-    const auto bits = (juce::uint32) (k + 127) << 23;
+    const auto bits = (std::uint32_t) (k + 127) << 23;
     float scale;
     std::memcpy (&scale, &bits, sizeof (scale));
     return p * scale;
 }
 
 /** A channel value on the 0..255 scale, rounded and limited to a byte. */
-inline juce::uint8 toChannel (float value) noexcept
+inline std::uint8_t toChannel (float value) noexcept
 {
-    return (juce::uint8) std::max (0.0f, std::min (value + 0.5f, 255.0f));
+    return (std::uint8_t) std::max (0.0f, std::min (value + 0.5f, 255.0f));
 }
 
-inline float dot (juce::Point<float> a, juce::Point<float> b) noexcept
+inline float dot (FacePoint a, FacePoint b) noexcept
 {
     return a.x * b.x + a.y * b.y;
 }
 
-inline juce::PixelARGB* line (const juce::Image::BitmapData& bitmap, int row) noexcept
+/** A premultiplied pixel's word from its channels. */
+inline std::uint32_t pixel (std::uint8_t alpha, std::uint8_t red, std::uint8_t green,
+                            std::uint8_t blue) noexcept
 {
-    return reinterpret_cast<juce::PixelARGB*> (bitmap.getLinePointer (row));
+    return FacePixels::argb (alpha, red, green, blue);
 }
 } // namespace bristleMath

@@ -1,5 +1,6 @@
 #include "BrushBend.h"
 
+#include "FaceAdapter.h"
 #include "OverPass.h"
 
 #include <cmath>
@@ -65,17 +66,24 @@ juce::Image BrushBend::render (const juce::Image& brush, const juce::Image& mask
         renderedAngle = targetAngle;
         renderedShownAngle = spring.angle;
 
-        if (! rest.valid)
-            rest.prepare (brushPixels, maskPixels, area, width, height);
+        using faceAdapter::pixelsOf;
+        const juce::Image::BitmapData brushData (brushPixels, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData maskData (maskPixels, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData underData (underLayer, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData overData (overLayer, juce::Image::BitmapData::writeOnly);
+        const auto under = pixelsOf (underData);
 
-        bendPass.render (rest, brushPixels, geometry, targetAngle, spring.angle, underLayer);
-        OverPass::render (rest, underLayer, maskPixels, geometry, targetAngle, overLayer);
+        if (! rest.valid)
+            rest.prepare (pixelsOf (brushData), pixelsOf (maskData), area, width, height);
+
+        bendPass.render (rest, pixelsOf (brushData), geometry, targetAngle, spring.angle, under);
+        OverPass::render (rest, under, pixelsOf (maskData), geometry, targetAngle, pixelsOf (overData));
     }
 
     return layer == Layer::under ? underLayer : overLayer;
 }
 
-juce::Rectangle<float> BrushBend::influence (float targetAngle, float shownAngle) const
+FaceRect BrushBend::influence (float targetAngle, float shownAngle) const
 {
     return BendPass::reach (geometry, targetAngle, shownAngle)
         .getUnion (OverPass::reach (geometry, targetAngle))

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "FacePixels.h"
+#include "FaceRect.h"
+#include "FaceSpan.h"
 
 #include <vector>
 
@@ -12,16 +14,16 @@ struct BristlesAtRest final
 {
     /** Samples the premultiplied ARGB sources, stretched over `area`, at the centres of a
         width x height layer. */
-    void prepare (const juce::Image& brushPixels, const juce::Image& maskPixels, juce::Rectangle<float> area,
-                  int width, int height);
+    void prepare (const FacePixels& brushPixels, const FacePixels& maskPixels, FaceRect area, int width,
+                  int height);
 
     /** The columns (or rows) whose pixel centres lie within [low, high]. */
-    juce::Range<int> columnsWithin (float low, float high) const noexcept;
-    juce::Range<int> rowsWithin (float low, float high) const noexcept;
+    FaceSpan columnsWithin (float low, float high) const noexcept;
+    FaceSpan rowsWithin (float low, float high) const noexcept;
 
     int width = 0;
     std::vector<float> columnX, rowY;      // pixel centres in design pixels
     std::vector<float> maskAlpha, freedom; // per pixel, row after row
-    juce::Image layer;                     // the under layer with the stem's influence left out
+    FaceImage layer;                       // the under layer with the stem's influence left out
     bool valid = false;
 };

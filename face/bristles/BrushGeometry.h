@@ -1,17 +1,20 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "FacePoint.h"
+#include "FaceRect.h"
+
+#include <cmath>
 
 /** Where the bristles lie and how the lever's stem meets them, in design pixels with y down. Angles
     are radians clockwise from straight up: along (θ) = (sin θ, -cos θ) points from the pivot up the
     lever, across (θ) = (cos θ, sin θ) across it to the right. */
 struct BrushGeometry final
 {
-    juce::Point<float> pivot;    // the point the lever turns about
+    FacePoint pivot;             // the point the lever turns about
     float lipRadius = 0.0f;      // pivot to the slot's lip
     float stalkHalfWidth = 0.0f; // half the stem's width (hw)
     float size = 0.0f;           // the bristles' scale unit (s)
-    juce::Rectangle<float> area; // where both layers go; the bristle and mask images cover it
+    FaceRect area;               // where both layers go; the bristle and mask images cover it
 
     // How the stem meets the bristles, in s beyond the lip or as shares.
     float tipDepth = 3.7f;   // the over layer's reference point
@@ -28,11 +31,11 @@ struct BrushGeometry final
     }
 
     /** The point on the stem `depth`·s beyond the lip, with the lever at `angle`. */
-    juce::Point<float> onStem (float angle, float depth) const noexcept
+    FacePoint onStem (float angle, float depth) const noexcept
     {
         return pivot + along (angle) * (lipRadius + depth * size);
     }
 
-    static juce::Point<float> along (float angle) noexcept { return { std::sin (angle), -std::cos (angle) }; }
-    static juce::Point<float> across (float angle) noexcept { return { std::cos (angle), std::sin (angle) }; }
+    static FacePoint along (float angle) noexcept { return { std::sin (angle), -std::cos (angle) }; }
+    static FacePoint across (float angle) noexcept { return { std::cos (angle), std::sin (angle) }; }
 };

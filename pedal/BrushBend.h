@@ -5,11 +5,13 @@
 #include "BristlesAtRest.h"
 #include "BrushGeometry.h"
 
-/** The bristles in the lever's slot, rendered in software as two layers: the under layer (drawn
-    before the lever) holds the bristles parted around the stem, dragged along while the lever
-    moves, and the dark gap they leave; the over layer (drawn after it) holds the contact shadow on
-    the stem and the bristle tips that lie over its edges. The lever's angle is the target; the
-    bristles are bent for the spring's angle, which follows it.
+#include <juce_graphics/juce_graphics.h>
+
+/** The bristles in the lever's slot, rendered by the face part into the framework's images as two layers: the
+   under layer (drawn before the lever) holds the bristles parted around the stem, dragged along while the
+   lever moves, and the dark gap they leave; the over layer (drawn after it) holds the contact shadow on the
+   stem and the bristle tips that lie over its edges. The lever's angle is the target; the bristles are bent
+   for the spring's angle, which follows it.
 
     A plain record owned by the editor, used on the message thread only. Layers are rendered again
     only when the pair of angles, the layer size or a source image changes. */
@@ -29,7 +31,7 @@ struct BrushBend final
 
     /** The design-pixel rect in which the layers for (targetAngle, shownAngle) can differ from the
         bristles at rest: whatever changes between two pairs lies in the union of theirs. */
-    juce::Rectangle<float> influence (float targetAngle, float shownAngle) const;
+    FaceRect influence (float targetAngle, float shownAngle) const;
 
     bool active = false; // the bristles are drawn and animated
     BrushGeometry geometry;
