@@ -20,33 +20,11 @@ constexpr int plainButtonStrip = 48;
 constexpr int plainButtonWidth = 120;
 constexpr int plainButtonHeight = 40;
 
-// A click this close to the lever's drawn shape, in design pixels, still takes the lever; the art
-// counts as drawn where its alpha is above the threshold.
-constexpr float leverGrabTolerance = 4.0f;
-constexpr int leverAlphaThreshold = 40;
-
-// The lever's shape is kept as bands of this many rows of its 1x art.
-constexpr int leverBandRows = 32;
-
 const char* const leverHelp = "How fast the chorus swirls: the heron-head lever. To the left is a slow, wide "
                               "swirl; to the right a fast, shallow warble. Double-click to reset.";
 const char* const footswitchHelp =
     "The footswitch: turns the chorus on or off. The lamp is lit while it is on; "
     "off, the sound passes through untouched.";
-
-float toRadians (float degrees)
-{
-    return degrees * juce::MathConstants<float>::pi / 180.0f;
-}
-
-// The bounds of a design rect turned about a point, clockwise by degrees.
-juce::Rectangle<float> turned (juce::Rectangle<float> rect, juce::Point<float> about, float degrees)
-{
-    juce::Path path;
-    path.addRectangle (rect);
-    path.applyTransform (juce::AffineTransform::rotation (toRadians (degrees), about.x, about.y));
-    return path.getBounds();
-}
 
 // The design size the art's manifest gives, or the plain face's. The caller holds the cache while
 // the editor base is built, so that the base finds the store read here instead of building another.
@@ -75,15 +53,18 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
                   designSizeOf (kt::ArtStoreCache::shared(), art).second)
     , parameters (parametersToEdit)
     , face (FaceLayout::from (faceAdapter::manifestOf (kitArt.manifest)))
+    , lever (face, QuenbyParameters::Rate::minimum, QuenbyParameters::Rate::maximum)
     , leverKnob (parametersToEdit, QuenbyParameters::Rate::id, QuenbyParameters::Rate::name)
 {
     leverKnob.slider.setHelpText (leverHelp);
+    leverKnob.rateAfterKey = [this] (FaceLever::Key key, double rate)
+    { return lever.face().afterKey (key, rate); };
     leverKnob.onKeyStep = [this] (double value) { leverKeyStep (value); };
     leverKnob.onFocusChange = [this]
     {
         // The ring goes round the lever's whole rect.
         if (ready && hasFaceArt())
-            repaintDesign (turned (toJuce (face.lever), toJuce (face.leverPivot), shownLeverDegrees));
+            repaintDesign (lever.turned (toJuce (face.lever), shownLeverDegrees));
     };
     addAndMakeVisible (leverKnob);
 
@@ -135,12 +116,15 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     // thread other than the framework's message thread (a VST3 host on Linux does, until it
     // attaches the window), and then the slider hears of the value only later.
     if (auto* speed = parameters.getParameter (QuenbyParameters::Rate::id))
-        shownLeverDegrees = leverDegreesAt (speed->convertFrom0to1 (speed->getValue()));
+        shownLeverDegrees = lever.face().degreesAt (speed->convertFrom0to1 (speed->getValue()));
     else
-        shownLeverDegrees = leverDegreesAt (leverKnob.slider.getValue());
+        shownLeverDegrees = lever.face().degreesAt ((float) leverKnob.slider.getValue());
 
     setUpBrush();
-    findLeverSilhouette();
+
+    if (hasFaceArt())
+        lever.findSilhouette (kitArt);
+
     shownBristleTarget = shownBristleAngle = brush.spring.angle;
     ready = true;
     applyDefaultWindowSize();
@@ -159,12 +143,14 @@ bool QuenbyEditor::hasFaceArt() const
     return face.hasLeverPivot && kitArt.piece ("panel") != nullptr;
 }
 
+Lever::Frame QuenbyEditor::frame() const
+{
+    return { designArea().getPosition().toFloat(), designScale() };
+}
+
 juce::Rectangle<float> QuenbyEditor::toWindow (juce::Rectangle<float> designRect) const
 {
-    const auto origin = designArea().getPosition().toFloat();
-    const auto s = designScale();
-    return { designRect.getX() * s + origin.x, designRect.getY() * s + origin.y, designRect.getWidth() * s,
-             designRect.getHeight() * s };
+    return frame().toWindow (designRect);
 }
 
 float QuenbyEditor::leverDegrees() const
@@ -172,51 +158,9 @@ float QuenbyEditor::leverDegrees() const
     return shownLeverDegrees;
 }
 
-float QuenbyEditor::leverDegreesAt (double rate)
-{
-    const auto proportion = (float) leverKnob.slider.valueToProportionOfLength (rate);
-    return (face.leverTo - face.leverFrom) * proportion + face.leverFrom - face.leverUpright;
-}
-
 bool QuenbyEditor::hitsLever (juce::Point<float> point)
 {
-    const auto* piece = kitArt.piece ("lever");
-    const auto rect = toJuce (face.lever);
-
-    if (piece == nullptr || ! (rect.getWidth() > 0.0f) || ! (rect.getHeight() > 0.0f))
-        return true;
-
-    const auto image = piece->image (1.0f);
-
-    if (! image.isValid())
-        return true;
-
-    // Into design pixels about the pivot, then turned back into the upright lever's frame.
-    const auto origin = designArea().getPosition().toFloat();
-    const auto s = designScale();
-    const auto pivot = toJuce (face.leverPivot);
-    const auto qx = (point.x - origin.x) / s - pivot.x;
-    const auto qy = (point.y - origin.y) / s - pivot.y;
-    const auto phi = -toRadians (leverDegrees());
-    const auto u = qx * std::cos (phi) - qy * std::sin (phi) + pivot.x;
-    const auto v = qx * std::sin (phi) + qy * std::cos (phi) + pivot.y;
-
-    const auto width = (float) image.getWidth();
-    const auto height = (float) image.getHeight();
-
-    for (const auto dy : { -leverGrabTolerance, 0.0f, leverGrabTolerance })
-        for (const auto dx : { -leverGrabTolerance, 0.0f, leverGrabTolerance })
-        {
-            // Range checks in floating point first, so that no far-off point overflows an int.
-            const auto column = std::floor (width * (u + dx - rect.getX()) / rect.getWidth());
-            const auto row = std::floor (height * (v + dy - rect.getY()) / rect.getHeight());
-
-            if (column >= 0.0f && column < width && row >= 0.0f && row < height &&
-                image.getPixelAt ((int) column, (int) row).getAlpha() > leverAlphaThreshold)
-                return true;
-        }
-
-    return false;
+    return lever.hits (kitArt, frame(), point, leverDegrees());
 }
 
 //==============================================================================
@@ -243,7 +187,7 @@ void QuenbyEditor::paint (juce::Graphics& g)
         drawPiece (g, "footswitchDown", toJuce (face.footswitchDown), displayScale);
 
     drawBrushLayer (g, displayScale, BrushBend::Layer::under);
-    drawLever (g, displayScale);
+    lever.draw (g, kitArt, frame(), displayScale, leverDegrees(), stemRadius(), getLocalBounds().toFloat());
 
     if (brush.active)
         drawBrushLayer (g, displayScale, BrushBend::Layer::over);
@@ -251,7 +195,7 @@ void QuenbyEditor::paint (juce::Graphics& g)
         drawPiece (g, "slotFront", toJuce (face.slotFront), displayScale);
 
     if (leverKnob.showsFocus())
-        focusRing::draw (g, leverOutline());
+        focusRing::draw (g, lever.outline (frame(), leverDegrees()));
 }
 
 void QuenbyEditor::drawPiece (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> rect,
@@ -268,101 +212,19 @@ void QuenbyEditor::drawPiece (juce::Graphics& g, const juce::String& name, juce:
     piece->draw (g, toWindow (rect), displayScale, juce::RectanglePlacement::stretchToFit);
 }
 
-void QuenbyEditor::drawLever (juce::Graphics& g, float displayScale)
-{
-    const auto* piece = kitArt.piece ("lever");
-
-    if (piece == nullptr || toJuce (face.lever).isEmpty())
-        return;
-
-    const auto image = piece->image (displayScale);
-    const auto deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto pivot = toWindow ({ face.leverPivot.x, face.leverPivot.y, 0.0f, 0.0f }).getPosition();
-    const auto& mask = leverMaskFor (displayScale, deviceScale);
-
-    if (image.isValid() && image.getFormat() == juce::Image::ARGB && mask.isValid())
-    {
-        leverPainter.draw (g, image, { toWindow (toJuce (face.lever)), pivot, toRadians (leverDegrees()) },
-                           mask, leverMaskOrigin, deviceScale);
-        return;
-    }
-
-    // Art without a slot mask: the framework turns the lever, kept out of the bristles' disc.
-    const juce::Graphics::ScopedSaveState leverState (g);
-
-    if (brush.active)
-        g.reduceClipRegion (outsideTheStem (getLocalBounds().toFloat()));
-
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.addTransform (juce::AffineTransform::rotation (toRadians (leverDegrees()), pivot.x, pivot.y));
-    drawPiece (g, "lever", toJuce (face.lever), displayScale);
-}
-
-const juce::Image& QuenbyEditor::leverMaskFor (float displayScale, float deviceScale)
-{
-    const auto area = toWindow (toJuce (face.leverClip)).getSmallestIntegerContainer();
-
-    if (leverMask.isValid() && leverMaskScale == deviceScale && leverMaskOrigin == area.getPosition() &&
-        leverMask.getWidth() == juce::roundToInt ((float) area.getWidth() * deviceScale))
-        return leverMask;
-
-    leverMask = {};
-    leverMaskScale = deviceScale;
-    leverMaskOrigin = area.getPosition();
-
-    const auto* clip = kitArt.piece ("leverClip");
-    const auto slot = clip != nullptr ? clip->image (displayScale) : juce::Image();
-    const auto slotArea = toWindow (toJuce (face.leverClip));
-
-    if (! slot.isValid() || slotArea.isEmpty())
-        return leverMask;
-
-    // The slot keeps the lever inside it, and the bristles' disc keeps it out: both held as one mask
-    // in device pixels, so that a paint clips to it without resampling.
-    leverMask = juce::Image (
-        juce::Image::SingleChannel, juce::roundToInt ((float) area.getWidth() * deviceScale),
-        juce::roundToInt ((float) area.getHeight() * deviceScale), true, juce::SoftwareImageType());
-    juce::Graphics m (leverMask);
-    m.addTransform (juce::AffineTransform::translation (-area.getPosition().toFloat()).scaled (deviceScale));
-
-    if (brush.active)
-        m.reduceClipRegion (outsideTheStem (area.toFloat()));
-
-    m.drawImage (slot, slotArea, juce::RectanglePlacement::stretchToFit);
-    return leverMask;
-}
-
-juce::Path QuenbyEditor::outsideTheStem (juce::Rectangle<float> within) const
+float QuenbyEditor::stemRadius() const
 {
     // Among the bristles the layers stand in for the stem: the disc they cover round the pivot.
+    if (! brush.active)
+        return 0.0f;
+
     const auto& bristles = brush.geometry;
-    const auto pivot = toWindow ({ face.leverPivot.x, face.leverPivot.y, 0.0f, 0.0f }).getPosition();
-    const auto radius = (bristles.lipRadius + bristles.tipDepth * bristles.size) * designScale();
-    juce::Path outside;
-    outside.addRectangle (within);
-    outside.addEllipse (pivot.x - radius, pivot.y - radius, 2.0f * radius, 2.0f * radius);
-    outside.setUsingNonZeroWinding (false);
-    return outside;
+    return (bristles.lipRadius + bristles.tipDepth * bristles.size) * designScale();
 }
 
 void QuenbyEditor::artReleased()
 {
-    leverMask = {};
-}
-
-juce::Path QuenbyEditor::leverOutline()
-{
-    // The upright lever's rect down to the slot's lip, where the bristles take over from it.
-    auto upright = toJuce (face.lever);
-
-    if (face.lipRadius > 0.0f)
-        upright.setBottom (juce::jmax (upright.getY(),
-                                       juce::jmin (upright.getBottom(), face.leverPivot.y - face.lipRadius)));
-
-    const auto pivot = toWindow ({ face.leverPivot.x, face.leverPivot.y, 0.0f, 0.0f }).getPosition();
-    auto outline = focusRing::around (toWindow (upright));
-    outline.applyTransform (juce::AffineTransform::rotation (toRadians (leverDegrees()), pivot.x, pivot.y));
-    return outline;
+    lever.releaseMask();
 }
 
 //==============================================================================
@@ -432,7 +294,7 @@ void QuenbyEditor::setUpBrush()
     geometry.area = face.bristles;
 
     brush.active = geometry.isUsable();
-    brush.spring.rest (toRadians (leverDegrees()));
+    brush.spring.rest (FaceLever::toRadians (leverDegrees()));
 }
 
 void QuenbyEditor::drawBrushLayer (juce::Graphics& g, float displayScale, BrushBend::Layer layer)
@@ -440,7 +302,7 @@ void QuenbyEditor::drawBrushLayer (juce::Graphics& g, float displayScale, BrushB
     if (! brush.active)
         return;
 
-    const auto image = renderBrush (displayScale, toRadians (leverDegrees()), layer);
+    const auto image = renderBrush (displayScale, FaceLever::toRadians (leverDegrees()), layer);
 
     if (image.isValid())
         g.drawImage (image, toWindow (toJuce (brush.geometry.area)), juce::RectanglePlacement::stretchToFit);
@@ -472,7 +334,7 @@ void QuenbyEditor::animationTick()
         return;
     }
 
-    const auto target = toRadians (leverDegrees());
+    const auto target = FaceLever::toRadians (leverDegrees());
     const auto dt = animator.takeElapsed();
     auto& spring = brush.spring;
     const auto before = spring.angle;
@@ -500,7 +362,7 @@ void QuenbyEditor::repaintBristles (float targetAngle, float shownAngle)
 void QuenbyEditor::rateChanged (float rate)
 {
     // The lever's angle comes from the value: the slider may hear of the change only after this.
-    const auto degrees = leverDegreesAt (rate);
+    const auto degrees = lever.face().degreesAt (rate);
     const auto before = shownLeverDegrees;
     shownLeverDegrees = degrees;
 
@@ -512,7 +374,7 @@ void QuenbyEditor::rateChanged (float rate)
 
     if (brush.active)
     {
-        repaintBristles (toRadians (degrees), brush.spring.angle);
+        repaintBristles (FaceLever::toRadians (degrees), brush.spring.angle);
         startAnimation();
     }
 }
@@ -520,55 +382,8 @@ void QuenbyEditor::rateChanged (float rate)
 void QuenbyEditor::repaintLever (float fromDegrees, float toDegrees)
 {
     // Band by band, where the lever was and where it is; with its ring showing, all its rect.
-    if (leverKnob.showsFocus() || leverSilhouette.empty())
-    {
-        repaintDesign (turned (toJuce (face.lever), toJuce (face.leverPivot), fromDegrees)
-                           .getUnion (turned (toJuce (face.lever), toJuce (face.leverPivot), toDegrees)));
-        return;
-    }
-
-    for (const auto& band : leverSilhouette)
-        repaintDesign (turned (band, toJuce (face.leverPivot), fromDegrees)
-                           .getUnion (turned (band, toJuce (face.leverPivot), toDegrees)));
-}
-
-void QuenbyEditor::findLeverSilhouette()
-{
-    leverSilhouette.clear();
-    const auto* piece = kitArt.piece ("lever");
-    const auto rect = toJuce (face.lever);
-
-    if (piece == nullptr || ! hasFaceArt() || rect.isEmpty())
-        return;
-
-    const auto image = piece->image (1.0f);
-
-    if (! image.isValid())
-        return;
-
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-    const auto toDesignX = rect.getWidth() / (float) image.getWidth();
-    const auto toDesignY = rect.getHeight() / (float) image.getHeight();
-
-    for (int top = 0; top < image.getHeight(); top += leverBandRows)
-    {
-        const auto bottom = juce::jmin (image.getHeight(), top + leverBandRows);
-        auto left = image.getWidth(), right = 0;
-
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (pixels.getPixelColour (x, y).getAlpha() > 0)
-                {
-                    left = juce::jmin (left, x);
-                    right = juce::jmax (right, x + 1);
-                }
-
-        // A pixel of slack either way for the smoothing of the scaled art.
-        if (left < right)
-            leverSilhouette.push_back (
-                { rect.getX() + (float) (left - 1) * toDesignX, rect.getY() + (float) (top - 1) * toDesignY,
-                  (float) (right - left + 2) * toDesignX, (float) (bottom - top + 2) * toDesignY });
-    }
+    for (const auto& area : lever.turnArea (fromDegrees, toDegrees, leverKnob.showsFocus()))
+        repaintDesign (area);
 }
 
 void QuenbyEditor::repaintDesign (juce::Rectangle<float> designRect)

@@ -1,4 +1,4 @@
-#include "QuenbyEditor.h"
+#include "BristleAnimator.h"
 
 namespace
 {
@@ -12,7 +12,7 @@ double now()
 }
 } // namespace
 
-void QuenbyEditor::Animator::start()
+void BristleAnimator::start()
 {
     if (isTimerRunning())
         return;
@@ -21,7 +21,7 @@ void QuenbyEditor::Animator::start()
     startTimer (periodMs);
 }
 
-double QuenbyEditor::Animator::takeElapsed()
+double BristleAnimator::takeElapsed()
 {
     const auto time = now();
     const auto elapsed = juce::jlimit (0.0, longestStep, time - lastTime);
@@ -29,7 +29,7 @@ double QuenbyEditor::Animator::takeElapsed()
     return elapsed;
 }
 
-void QuenbyEditor::Animator::timerCallback()
+void BristleAnimator::timerCallback()
 {
     if (onTick)
         onTick();

@@ -1,10 +1,7 @@
-#include "QuenbyEditor.h"
+#include "LeverKnob.h"
 
 namespace
 {
-constexpr double fineStep = 0.1;
-constexpr double coarseStep = 1.0;
-
 // Stands in for the knob's picture: paints nothing and turns every repaint the knob or its slider
 // asks for into none.
 class DrawnElsewhere final : public juce::CachedComponentImage
@@ -17,8 +14,8 @@ public:
 };
 } // namespace
 
-QuenbyEditor::LeverKnob::LeverKnob (juce::AudioProcessorValueTreeState& state,
-                                    const juce::String& parameterID, const juce::String& name)
+LeverKnob::LeverKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
+                      const juce::String& name)
     : kt::Knob (state, parameterID, name)
 {
     slider.setWantsKeyboardFocus (true);
@@ -26,12 +23,12 @@ QuenbyEditor::LeverKnob::LeverKnob (juce::AudioProcessorValueTreeState& state,
     slider.addKeyListener (this);
 }
 
-QuenbyEditor::LeverKnob::~LeverKnob()
+LeverKnob::~LeverKnob()
 {
     slider.removeKeyListener (this);
 }
 
-bool QuenbyEditor::LeverKnob::hitTest (int x, int y)
+bool LeverKnob::hitTest (int x, int y)
 {
     // The framework asks the knob before its slider, so a miss here keeps the slider from the
     // click too, and the editor below gets it.
@@ -41,41 +38,42 @@ bool QuenbyEditor::LeverKnob::hitTest (int x, int y)
     return juce::Component::hitTest (x, y);
 }
 
-void QuenbyEditor::LeverKnob::leaveDrawingToTheEditor()
+void LeverKnob::leaveDrawingToTheEditor()
 {
     setCachedComponentImage (new DrawnElsewhere());
 }
 
-bool QuenbyEditor::LeverKnob::showsFocus() const
+bool LeverKnob::showsFocus() const
 {
     return focusFromKeyboard && slider.hasKeyboardFocus (false);
 }
 
-bool QuenbyEditor::LeverKnob::keyPressed (const juce::KeyPress& key, juce::Component*)
+bool LeverKnob::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    if (key.getModifiers().isAnyModifierKeyDown())
+    if (key.getModifiers().isAnyModifierKeyDown() || ! rateAfterKey)
         return false;
 
-    const auto value = slider.getValue();
-    auto wanted = value;
+    using Key = FaceLever::Key;
     const auto code = key.getKeyCode();
+    Key asked;
 
     if (code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey)
-        wanted = value + fineStep;
+        asked = Key::stepUp;
     else if (code == juce::KeyPress::leftKey || code == juce::KeyPress::downKey)
-        wanted = value - fineStep;
+        asked = Key::stepDown;
     else if (code == juce::KeyPress::pageUpKey)
-        wanted = value + coarseStep;
+        asked = Key::pageUp;
     else if (code == juce::KeyPress::pageDownKey)
-        wanted = value - coarseStep;
+        asked = Key::pageDown;
     else if (code == juce::KeyPress::homeKey)
-        wanted = slider.getMinimum();
+        asked = Key::lowest;
     else if (code == juce::KeyPress::endKey)
-        wanted = slider.getMaximum();
+        asked = Key::highest;
     else
         return false;
 
-    wanted = juce::jlimit (slider.getMinimum(), slider.getMaximum(), wanted);
+    const auto value = slider.getValue();
+    const auto wanted = rateAfterKey (asked, value);
 
     // A key held during a drag would start a gesture inside the drag's own.
     if (wanted != value && ! slider.isMouseButtonDown() && onKeyStep)
@@ -84,7 +82,7 @@ bool QuenbyEditor::LeverKnob::keyPressed (const juce::KeyPress& key, juce::Compo
     return true;
 }
 
-void QuenbyEditor::LeverKnob::focusOfChildComponentChanged (FocusChangeType cause)
+void LeverKnob::focusOfChildComponentChanged (FocusChangeType cause)
 {
     focusFromKeyboard = cause == focusChangedByTabKey && slider.hasKeyboardFocus (false);
 

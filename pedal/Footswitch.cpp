@@ -1,9 +1,9 @@
-#include "QuenbyEditor.h"
+#include "Footswitch.h"
 
 #include "FocusRing.h"
 #include "kt/style/Palette.h"
 
-QuenbyEditor::Footswitch::Footswitch()
+Footswitch::Footswitch()
     : juce::Button ("Footswitch")
 {
     setComponentID ("footswitch");
@@ -15,7 +15,7 @@ QuenbyEditor::Footswitch::Footswitch()
     setMouseClickGrabsKeyboardFocus (false);
 }
 
-void QuenbyEditor::Footswitch::focusGained (FocusChangeType cause)
+void Footswitch::focusGained (FocusChangeType cause)
 {
     focusFromKeyboard = cause == focusChangedByTabKey;
     juce::Button::focusGained (cause);
@@ -24,7 +24,7 @@ void QuenbyEditor::Footswitch::focusGained (FocusChangeType cause)
         onVisualChange();
 }
 
-void QuenbyEditor::Footswitch::focusLost (FocusChangeType cause)
+void Footswitch::focusLost (FocusChangeType cause)
 {
     focusFromKeyboard = false;
     juce::Button::focusLost (cause);
@@ -33,7 +33,7 @@ void QuenbyEditor::Footswitch::focusLost (FocusChangeType cause)
         onVisualChange();
 }
 
-bool QuenbyEditor::Footswitch::keyPressed (const juce::KeyPress& key)
+bool Footswitch::keyPressed (const juce::KeyPress& key)
 {
     const auto code = key.getKeyCode();
 
@@ -47,13 +47,13 @@ bool QuenbyEditor::Footswitch::keyPressed (const juce::KeyPress& key)
     return juce::Button::keyPressed (key);
 }
 
-void QuenbyEditor::Footswitch::buttonStateChanged()
+void Footswitch::buttonStateChanged()
 {
     if (onVisualChange)
         onVisualChange();
 }
 
-void QuenbyEditor::Footswitch::paintButton (juce::Graphics& g, bool, bool)
+void Footswitch::paintButton (juce::Graphics& g, bool, bool)
 {
     if (drawsOwnFace)
     {
