@@ -1,15 +1,14 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "FaceLeverPainter.h"
 
-#include <algorithm>
-#include <vector>
+#include <juce_graphics/juce_graphics.h>
 
 /** Draws the lever's image turned about its pivot and clipped by an alpha mask, for the part of the
     window being painted. The framework's transformed image fill and image clip cost several times
-    what this does: it samples the image bilinearly itself, in device pixels, straight into a
-    scratch image that it then blits untransformed. Pixels where the lever or the mask is clear cost
-    next to nothing. */
+    what this does: the face part samples the image bilinearly, in device pixels, straight into a
+    scratch image that this then blits untransformed. Pixels where the lever or the mask is clear
+    cost next to nothing. */
 class LeverPainter final
 {
 public:
@@ -27,20 +26,7 @@ public:
                const juce::Image& mask, juce::Point<int> maskOrigin, float deviceScale);
 
 private:
-    void findOccupiedBlocks();
-
-    /** Of `columns`, the part whose samples can fall on an occupied block, for a row that starts
-        sampling at (u0, v0) and moves (stepU, stepV) a column; a column or two more, never less. */
-    juce::Range<int> columnsOnTheLever (juce::Range<int> columns, float u0, float v0, float stepU,
-                                        float stepV, int width) const noexcept;
-
-    // Which blocks of 8 x 8 padded pixels a sample can find anything in, and for each row of
-    // blocks, the first occupied one and one past the last.
-    static constexpr int blockShift = 3;
-    std::vector<juce::uint8> occupied;
-    std::vector<juce::Range<int>> occupiedInRow;
-    int blocksAcross = 0;
-
-    juce::Image source, padded; // the image last given, and a copy of it with a clear border
-    juce::Image scratch;        // the turned lever over the part being painted
+    FaceLeverPainter painter;
+    juce::Image source;  // the image last given
+    juce::Image scratch; // the turned lever over the part being painted
 };
