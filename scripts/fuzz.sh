@@ -15,7 +15,7 @@ seconds="${FUZZ_SECONDS:-45}"
 build=build-asan
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-    targets=(state manifest resource_name render_input)
+    targets=(state manifest resource_name render_input face_manifest)
 fi
 
 cmake --preset asan >/dev/null

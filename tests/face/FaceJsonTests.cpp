@@ -133,7 +133,8 @@ TEST (FaceJson, NestsToItsDepthLimit)
     for (int depth = 1; depth < FaceJson::maxDepth; ++depth)
     {
         ASSERT_EQ (value.items().size(), 1u) << depth;
-        value = value.items()[0];
+        const auto inner = value.items()[0]; // a copy first: assigning frees what it is copied from
+        value = inner;
     }
 
     EXPECT_TRUE (value.isArray() && value.items().empty());
