@@ -2,6 +2,7 @@
 
 #include "AboutPanel.h"
 #include "Maker.h"
+#include "RepaintFallback.h"
 
 #include "kt/style/Fonts.h"
 #include "kt/style/Palette.h"
@@ -45,6 +46,10 @@ EditorBase::EditorBase (juce::AudioProcessor& processorToEdit, const ArtSource& 
     // Whether there is a logo to show is decided on every resize.
     addChildComponent (logoBadge);
     setOpaque (true);
+
+#if JUCE_WINDOWS
+    repaintFallback = std::make_unique<RepaintFallback> (*this);
+#endif
 }
 
 EditorBase::~EditorBase()

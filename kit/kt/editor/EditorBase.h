@@ -14,6 +14,8 @@
 namespace kt
 {
 
+class RepaintFallback;
+
 /** The base of every plug-in editor built on the kit. The editor is drawn in a fixed design size and
     shown in a freely resizable window: the design is scaled uniformly into the largest rectangle of
     its aspect that fits the window, centred (the design area), and the rest shows the backdrop.
@@ -135,6 +137,9 @@ private:
     // the window's size, the display's scale and the art, and every paint starts with it.
     juce::Image background;
     float backgroundScale = 0.0f;
+
+    // Where the framework paints only on vertical blanks (Windows), paints without them.
+    std::unique_ptr<RepaintFallback> repaintFallback;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
 };
