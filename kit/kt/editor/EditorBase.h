@@ -103,7 +103,9 @@ public:
     /** The logo badge's bounds. */
     juce::Rectangle<int> logoArea() const;
 
-    /** Tiles the backdrop piece over the editor and darkens the corners outside the design. */
+    /** Tiles the backdrop piece over the editor, or without one carries the panel's picture on
+        into the bands beside or above the design in its edges' colours, and darkens the corners
+        outside the design. */
     void drawBackdrop (juce::Graphics& g);
 
     /** Drops every decoded image of the art (they decode again when next drawn), then artReleased. */
@@ -132,6 +134,7 @@ protected:
 private:
     void paintBackground (juce::Graphics& g);
     void paintHeader (juce::Graphics& g);
+    bool continuePanel (juce::Graphics& g); // false: no panel picture, or no bands
 
     // What paintBackground draws, kept at the device pixels of the last paint: it changes only with
     // the window's size, the display's scale and the art, and every paint starts with it.
