@@ -3,6 +3,7 @@
 #include "AboutPanel.h"
 #include "Maker.h"
 #include "RepaintFallback.h"
+#include "WindowBackground.h"
 
 #include "kt/style/Fonts.h"
 #include "kt/style/Palette.h"
@@ -205,6 +206,18 @@ void EditorBase::resized()
     }
 
     layoutContent (contentArea());
+}
+
+void EditorBase::parentHierarchyChanged()
+{
+    AudioProcessorEditor::parentHierarchyChanged();
+    auto* peer = getPeer();
+
+    if (peer == nullptr || peer->getNativeHandle() == backgroundWindow)
+        return;
+
+    backgroundWindow = peer->getNativeHandle();
+    setWindowBackground (*peer, Palette::background);
 }
 
 void EditorBase::layoutContent (juce::Rectangle<int>) {}

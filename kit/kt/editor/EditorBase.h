@@ -66,6 +66,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Gives a new window of the editor's the backdrop's dark as its background. */
+    void parentHierarchyChanged() override;
+
     /** Which host parameter the component controls: the nearest "ktControlParameterIndex" from the
         component up to the editor. Only an AAX host asks; in any other format the answer is -1. */
     int getControlParameterIndex (juce::Component& component) override;
@@ -143,6 +146,9 @@ private:
 
     // Where the framework paints only on vertical blanks (Windows), paints without them.
     std::unique_ptr<RepaintFallback> repaintFallback;
+
+    // The native window last given a background.
+    void* backgroundWindow = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
 };
