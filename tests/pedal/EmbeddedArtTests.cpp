@@ -470,9 +470,10 @@ TEST_P (EmbeddedArtGallery, TheEmbeddedArtFillsTheDesignAreaWithTheBadgeAtItsPla
             background += colourDistance (image.getPixelAt (x, y), kt::Palette::background) == 0 ? 1 : 0;
     EXPECT_LT (background, inside.getWidth() * inside.getHeight() / 100);
 
+    // Beside the pedal the picture goes on, not the plain background.
     if (design.getX() > 0)
     {
-        EXPECT_EQ (colourDistance (image.getPixelAt (2, image.getHeight() / 2), kt::Palette::background), 0);
+        EXPECT_GT (colourDistance (image.getPixelAt (2, image.getHeight() / 2), kt::Palette::background), 2);
     }
 }
 
