@@ -97,7 +97,7 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     if (auto* on = parameters.getParameter (QuenbyParameters::On::id))
     {
         onAttachment = std::make_unique<juce::ParameterAttachment> (
-            *on, [this] (float value) { onValueChanged (value); }, nullptr);
+            *on, [this] (float value) { showOnOrOff (value); }, nullptr);
         onAttachment->sendInitialUpdate(); // sets the lamp; nothing repaints before `ready`
 
         if (on->getParameterIndex() >= 0)
@@ -116,9 +116,9 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
         leverKnob.shapeHitTest = [this] (juce::Point<float> point) { return hitsLever (point); };
     }
 
-    if (auto* speed = parameters.getParameter (QuenbyParameters::Rate::id))
-        speedAttachment = std::make_unique<juce::ParameterAttachment> (
-            *speed, [this] (float rate) { rateChanged (rate); }, nullptr);
+    if (auto* rate = parameters.getParameter (QuenbyParameters::Rate::id))
+        rateAttachment = std::make_unique<juce::ParameterAttachment> (
+            *rate, [this] (float value) { rateChanged (value); }, nullptr);
 
     // Tab goes from the lever to the footswitch, then on to the badge.
     leverKnob.setExplicitFocusOrder (1);
@@ -136,7 +136,7 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
 QuenbyEditor::~QuenbyEditor()
 {
     animator.stopTimer();
-    speedAttachment.reset();
+    rateAttachment.reset();
     onAttachment.reset();
 }
 
@@ -389,11 +389,11 @@ void QuenbyEditor::footswitchClicked()
 
 void QuenbyEditor::leverKeyStep (double value)
 {
-    if (speedAttachment != nullptr)
-        speedAttachment->setValueAsCompleteGesture ((float) value);
+    if (rateAttachment != nullptr)
+        rateAttachment->setValueAsCompleteGesture ((float) value);
 }
 
-void QuenbyEditor::onValueChanged (float value)
+void QuenbyEditor::showOnOrOff (float value)
 {
     lampOn = value > 0.5f;
     footswitch.setToggleState (lampOn, juce::dontSendNotification);

@@ -156,7 +156,7 @@ private:
     void startAnimation();
     void animationTick();
     void footswitchClicked();
-    void onValueChanged (float value); // the On attachment's callback
+    void showOnOrOff (float value); // lights the lamp and sets the footswitch for On's value
 
     juce::AudioProcessorValueTreeState& parameters;
     const FaceLayout face;
@@ -165,7 +165,7 @@ private:
     bool lampOn = true;
     bool ready = false;
     std::unique_ptr<juce::ParameterAttachment> onAttachment;
-    std::unique_ptr<juce::ParameterAttachment> speedAttachment;
+    std::unique_ptr<juce::ParameterAttachment> rateAttachment;
     BrushBend brush;
     Animator animator;
 

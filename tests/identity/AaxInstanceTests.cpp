@@ -148,7 +148,7 @@ TEST (AaxHostParameters, listsRateAndOnByTheirIdsThenTheWrappersMasterBypass)
         bool isBoolean;
     };
     const Expected expected[] = {
-        { "speed", "Rate", 3.0 / 10.0, false },
+        { QuenbyParameters::Rate::id, "Rate", 3.0 / 10.0, false },
         { "on", "On", 1.0, true },
         { "MasterBypassID", "Master Bypass", 0.0, true },
     };
@@ -179,8 +179,8 @@ TEST (AaxHostParameters, hostChangesReachTheProcessorAndUnknownIdsAreRefused)
 {
     const auto instance = makeInstance();
 
-    EXPECT_EQ (instance->setParameterNormalizedValue ("speed", 0.725), AAX_SUCCESS);
-    EXPECT_NEAR (rawValue (*instance, "speed"), 7.25f, 1e-4f); // 0 to 10, linear
+    EXPECT_EQ (instance->setParameterNormalizedValue (QuenbyParameters::Rate::id, 0.725), AAX_SUCCESS);
+    EXPECT_NEAR (rawValue (*instance, QuenbyParameters::Rate::id), 7.25f, 1e-4f); // 0 to 10, linear
     EXPECT_EQ (instance->setParameterNormalizedValue ("on", 0.0), AAX_SUCCESS);
     EXPECT_EQ (rawValue (*instance, "on"), 0.0f);
 
@@ -196,7 +196,7 @@ TEST (AaxHostParameters, hostChangesReachTheProcessorAndUnknownIdsAreRefused)
 TEST (AaxChunks, offersTheControlsChunkThenExactlyTheProcessorsState)
 {
     const auto instance = makeInstance();
-    EXPECT_EQ (instance->setParameterNormalizedValue ("speed", 0.6), AAX_SUCCESS);
+    EXPECT_EQ (instance->setParameterNormalizedValue (QuenbyParameters::Rate::id, 0.6), AAX_SUCCESS);
 
     ASSERT_EQ (instance->getNumberOfChunks(), 2);
     TypeId first = 0, second = 0, none = 0;
@@ -224,7 +224,7 @@ TEST (AaxChunks, offersTheControlsChunkThenExactlyTheProcessorsState)
 TEST (AaxChunks, reloadingSavedChunksGivesSpeedAndOnBack)
 {
     const auto saved = makeInstance();
-    ASSERT_EQ (saved->setParameterNormalizedValue ("speed", 0.725), AAX_SUCCESS);
+    ASSERT_EQ (saved->setParameterNormalizedValue (QuenbyParameters::Rate::id, 0.725), AAX_SUCCESS);
     ASSERT_EQ (saved->setParameterNormalizedValue ("on", 0.0), AAX_SUCCESS);
     const auto controls = chunkOf (*saved, EffectParameters::controlsChunkId);
     const auto state = chunkOf (*saved, EffectParameters::stateChunkId);
@@ -259,7 +259,7 @@ TEST (AaxChunks, reloadingSavedChunksGivesSpeedAndOnBack)
                        AAX_SUCCESS);
         }
 
-        EXPECT_NEAR (rawValue (*reloaded, "speed"), 7.25f, 1e-4f);
+        EXPECT_NEAR (rawValue (*reloaded, QuenbyParameters::Rate::id), 7.25f, 1e-4f);
         EXPECT_EQ (rawValue (*reloaded, "on"), 0.0f);
         EXPECT_FALSE (reloaded->isBypassed());
 
@@ -267,7 +267,9 @@ TEST (AaxChunks, reloadingSavedChunksGivesSpeedAndOnBack)
         // and not of the bypass, which it owns.
         std::vector<std::pair<std::string, double>> expectedReports;
         if (c.stateChunk)
-            expectedReports = { { "speed", hostValue (*reloaded, "speed") }, { "on", 0.0 } };
+            expectedReports = { { QuenbyParameters::Rate::id,
+                                  hostValue (*reloaded, QuenbyParameters::Rate::id) },
+                                { "on", 0.0 } };
         EXPECT_EQ (controller.reports, expectedReports);
     }
 }

@@ -1,4 +1,5 @@
 #include "ExternalTool.h"
+#include "QuenbyParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +179,8 @@ TEST (Lv2Bundle, publishesRateAndOnAsParametersWithTheirRangesAndDefaults)
     const auto rdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
     const auto label = "http://www.w3.org/2000/01/rdf-schema#label";
 
-    const std::vector<juce::String> parameters{ pluginUri + ":on", pluginUri + ":speed" };
+    const std::vector<juce::String> parameters{ pluginUri + ":on",
+                                                pluginUri + ":" + QuenbyParameters::Rate::id };
     EXPECT_EQ (objectsOf (triples, pluginUri, "http://lv2plug.in/ns/ext/patch#writable"), parameters);
     EXPECT_EQ (objectsOf (triples, pluginUri, "http://lv2plug.in/ns/ext/patch#readable"), parameters);
 
@@ -188,7 +190,8 @@ TEST (Lv2Bundle, publishesRateAndOnAsParametersWithTheirRangesAndDefaults)
         const char* name;
         double minimum, maximum, defaultValue;
     };
-    for (auto& e : { Expected{ "speed", "Rate", 0.0, 10.0, 3.0 }, Expected{ "on", "On", 0.0, 1.0, 1.0 } })
+    for (auto& e : { Expected{ QuenbyParameters::Rate::id, "Rate", 0.0, 10.0, 3.0 },
+                     Expected{ "on", "On", 0.0, 1.0, 1.0 } })
     {
         SCOPED_TRACE (e.id);
         const auto subject = pluginUri + ":" + e.id;

@@ -36,7 +36,7 @@ TEST (BristleAnimation, RateChangeStartsTheSpringWhichSettlesStopsTheTimerAndRep
     int ticks = 0;
     countTicks (editor, ticks);
 
-    setFromHost (shown.processor, "speed", 10.0f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 10.0f);
     EXPECT_TRUE (animator.isTimerRunning());
     // The lever turns at once: its head, upright at Rate 3 and turned right at Rate 10, is repainted
     // where it was and where it is, and nothing is repainted far from the lever and the bristles.
@@ -80,7 +80,7 @@ TEST (BristleAnimation, WhileTheLeverMovesNoDarkSpotTrailsTheStem)
     {
         ShownEditor shown;
         auto& editor = *shown.editor;
-        setFromHost (shown.processor, "speed", c.rate);
+        setFromHost (shown.processor, QuenbyParameters::Rate::id, c.rate);
         for (int i = 0; i < 12; ++i)
             TestAccess::animator (editor).onTick(); // moments after the change: the spring has barely moved
         TestAccess::animator (editor).stopTimer();
@@ -136,7 +136,7 @@ TEST (BristleAnimation, TickAfterAStallAdvancesTheSpringBy50MillisecondsAtMost)
     auto& editor = *shown.editor;
 
     BrushBend expected = TestAccess::brush (editor);
-    setFromHost (shown.processor, "speed", 10.0f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 10.0f);
     ASSERT_TRUE (TestAccess::animator (editor).isTimerRunning());
 
     std::this_thread::sleep_for (std::chrono::milliseconds (200));
@@ -151,7 +151,7 @@ TEST (BristleAnimation, TickAfterAStallAdvancesTheSpringBy50MillisecondsAtMost)
 TEST (BristleAnimation, ClosingTheEditorWhileTheSpringMovesStopsTheTimer)
 {
     auto shown = std::make_unique<ShownEditor>();
-    setFromHost (shown->processor, "speed", 0.0f);
+    setFromHost (shown->processor, QuenbyParameters::Rate::id, 0.0f);
     ASSERT_TRUE (TestAccess::animator (*shown->editor).isTimerRunning());
     shown.reset();
 

@@ -70,7 +70,7 @@ TEST (QuenbyEditor, LeverIsDrawnAtItsRateAngleAboutThePivot)
     for (const auto& c : cases)
     {
         ShownEditor shown;
-        setFromHost (shown.processor, "speed", c.rate);
+        setFromHost (shown.processor, QuenbyParameters::Rate::id, c.rate);
         EXPECT_NEAR (shown.editor->leverDegrees(), c.degrees, 0.01f) << "Rate " << c.rate;
 
         const auto [head, colour] = leverHeadPixel (art (*shown.editor, "lever"));
@@ -297,7 +297,7 @@ TEST (QuenbyEditor, LeverTakesClicksOnlyOnItsDrawnShapeWithFourDesignPixelsToSpa
 TEST (QuenbyEditor, TurnedLeverIsHitWhereItsHeadIsDrawn)
 {
     ShownEditor shown;
-    setFromHost (shown.processor, "speed", 10.0f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 10.0f);
     auto& editor = *shown.editor;
     const auto head = leverHeadPixel (art (editor, "lever")).first;
 
@@ -308,30 +308,30 @@ TEST (QuenbyEditor, TurnedLeverIsHitWhereItsHeadIsDrawn)
 TEST (QuenbyEditor, DraggingTheLeverChangesRateInOneGestureAndDoubleClickResetsIt)
 {
     ShownEditor shown;
-    auto& speed = *shown.processor.parameters.getParameter ("speed");
+    auto& rate = *shown.processor.parameters.getParameter (QuenbyParameters::Rate::id);
     const auto head =
         turned (leverHeadPixel (art (*shown.editor, "lever")).first, shown.editor->leverDegrees());
 
     {
-        GestureLog log (speed);
+        GestureLog log (rate);
         shown.window.move (head);
         shown.window.press (head);
         for (auto dx : { 10.0f, 30.0f, 60.0f })
             shown.window.drag (head + juce::Point<float> (dx, 0.0f));
         shown.window.release (head + juce::Point<float> (60.0f, 0.0f));
 
-        EXPECT_GT (speed.convertFrom0to1 (speed.getValue()), 4.0f) << "dragging right raises Rate";
+        EXPECT_GT (rate.convertFrom0to1 (rate.getValue()), 4.0f) << "dragging right raises Rate";
         EXPECT_EQ (log.begins, 1);
         EXPECT_EQ (log.ends, 1);
         EXPECT_FALSE (log.changedOutsideGesture);
     }
 
-    setFromHost (shown.processor, "speed", 7.5f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 7.5f);
     const auto moved =
         turned (leverHeadPixel (art (*shown.editor, "lever")).first, shown.editor->leverDegrees());
     shown.window.click (moved);
     shown.window.click (moved);
-    EXPECT_FLOAT_EQ (speed.convertFrom0to1 (speed.getValue()), 3.0f);
+    EXPECT_FLOAT_EQ (rate.convertFrom0to1 (rate.getValue()), 3.0f);
 }
 
 TEST (QuenbyEditor, LeverAndFootswitchSitOverTheirArtAtEveryWindowSize)
@@ -421,7 +421,7 @@ TEST (QuenbyEditor, WithoutFaceArtIsAPlainKnobAndAnOnOffButton)
     // The whole knob takes clicks, and Rate changes start no animation.
     const auto corner = TestAccess::leverKnob (editor).getBounds().getTopLeft() + juce::Point<int> (2, 30);
     EXPECT_EQ (editor.getComponentAt (corner), &TestAccess::leverKnob (editor).slider);
-    setFromHost (shown.processor, "speed", 8.0f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 8.0f);
     EXPECT_FALSE (TestAccess::animator (editor).isTimerRunning());
 }
 
@@ -449,6 +449,6 @@ TEST (QuenbyEditor, WithoutTheBristleMaskDrawsTheSlotFrontAndNeverAnimates)
     ASSERT_GT (opaque, 20);
     EXPECT_EQ (matching, opaque) << "the slot front lies over everything";
 
-    setFromHost (shown.processor, "speed", 8.0f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 8.0f);
     EXPECT_FALSE (TestAccess::animator (editor).isTimerRunning());
 }

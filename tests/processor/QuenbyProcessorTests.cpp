@@ -163,7 +163,7 @@ TEST (QuenbyProcessor, acceptsOnlyMonoAndStereoWithMatchingInput)
 TEST (QuenbyProcessor, rateIsShownWithExactlyOneDecimal)
 {
     QuenbyProcessor p;
-    auto* rate = p.parameters.getParameter ("speed");
+    auto* rate = p.parameters.getParameter (QuenbyParameters::Rate::id);
     EXPECT_EQ (rate->getCurrentValueAsText(), "3.0");
     for (const auto& [value, text] : { std::pair{ 0.0f, "0.0" }, std::pair{ 10.0f, "10.0" },
                                        std::pair{ 7.26f, "7.3" }, std::pair{ 0.04f, "0.0" } })
@@ -173,7 +173,7 @@ TEST (QuenbyProcessor, rateIsShownWithExactlyOneDecimal)
 TEST (QuenbyProcessor, savedStateRestoresExactlyAndIsTheFrameworkBlock)
 {
     QuenbyProcessor saved;
-    setParameter (saved, "speed", 7.25f);
+    setParameter (saved, QuenbyParameters::Rate::id, 7.25f);
     setParameter (saved, "on", 0.0f);
     juce::MemoryBlock block;
     saved.getStateInformation (block);
@@ -193,7 +193,7 @@ TEST (QuenbyProcessor, savedStateRestoresExactlyAndIsTheFrameworkBlock)
 
     QuenbyProcessor restored;
     restored.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (parameterValue (restored, "speed"), 7.25f);
+    EXPECT_EQ (parameterValue (restored, QuenbyParameters::Rate::id), 7.25f);
     EXPECT_EQ (parameterValue (restored, "on"), 0.0f);
 }
 
@@ -203,7 +203,7 @@ TEST (QuenbyProcessor, blocksSoundLikeTheStraightforwardChorusInStereoAndMono)
     {
         QuenbyProcessor p;
         ASSERT_TRUE (p.setBusesLayout (makeLayout (set, set)));
-        setParameter (p, "speed", 6.0f);
+        setParameter (p, QuenbyParameters::Rate::id, 6.0f);
         p.prepareToPlay (44100.0, 256);
 
         const int channels = set.size();
@@ -220,7 +220,7 @@ TEST (QuenbyProcessor, blocksSoundLikeTheStraightforwardChorusInStereoAndMono)
             const auto n = std::min (256, 30000 - start);
             const float rate = block < 40 ? 6.0f : 1.5f;
             const bool on = block < 80 || block > 90;
-            setParameter (p, "speed", rate);
+            setParameter (p, QuenbyParameters::Rate::id, rate);
             setParameter (p, "on", on ? 1.0f : 0.0f);
 
             juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), channels, start, n);
@@ -302,7 +302,7 @@ TEST (QuenbyProcessor, aStateRestoredAfterPrepareButBeforeAudioIsHeardAtOnce)
 {
     // JUCE's LV2 wrapper prepares at the defaults and restores the project afterwards.
     QuenbyProcessor source;
-    setParameter (source, "speed", 7.25f);
+    setParameter (source, QuenbyParameters::Rate::id, 7.25f);
     setParameter (source, "on", 0.0f);
     juce::MemoryBlock state;
     source.getStateInformation (state);
@@ -347,7 +347,7 @@ TEST (QuenbyProcessor, aHostsResetForgetsWhatWasHeardAndPlaysOnAsFromAFreshPrepa
         // Playback up to a stop: the Rate still gliding towards the lever, the lines full of audio.
         QuenbyProcessor p;
         p.prepareToPlay (48000.0, c.block);
-        setParameter (p, "speed", c.rate);
+        setParameter (p, QuenbyParameters::Rate::id, c.rate);
         setParameter (p, "on", c.on ? 1.0f : 0.0f);
         auto before = noiseBuffer (2, 3000, 110);
         processInBlocks (p, before, c.block);
@@ -359,7 +359,7 @@ TEST (QuenbyProcessor, aHostsResetForgetsWhatWasHeardAndPlaysOnAsFromAFreshPrepa
         }
 
         QuenbyProcessor fresh;
-        setParameter (fresh, "speed", c.rate);
+        setParameter (fresh, QuenbyParameters::Rate::id, c.rate);
         setParameter (fresh, "on", c.on ? 1.0f : 0.0f);
         fresh.prepareToPlay (48000.0, c.block);
 
@@ -388,7 +388,7 @@ TEST (QuenbyProcessor, blockCallbacksNeverAllocateAtAnyBlockSize)
     {
         auto signal = noiseBuffer (2, n, (uint32_t) n);
         juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), 2, n);
-        setParameter (p, "speed", (float) (n % 11));
+        setParameter (p, QuenbyParameters::Rate::id, (float) (n % 11));
         setParameter (p, "on", (float) (n % 2));
 
         AllocationCounter counter;

@@ -35,7 +35,7 @@ juce::MemoryBlock stateBlockOf (const char* xmlText)
 TEST (SavedStateGuard, turnsAwayEveryMalformedBlockAndTheProcessorKeepsItsSettings)
 {
     QuenbyProcessor source;
-    setParameter (source, "speed", 9.0f);
+    setParameter (source, QuenbyParameters::Rate::id, 9.0f);
     setParameter (source, "on", 0.0f);
     juce::MemoryBlock good;
     source.getStateInformation (good);
@@ -102,9 +102,9 @@ TEST (SavedStateGuard, turnsAwayEveryMalformedBlockAndTheProcessorKeepsItsSettin
             << what;
 
         QuenbyProcessor p;
-        setParameter (p, "speed", 4.5f);
+        setParameter (p, QuenbyParameters::Rate::id, 4.5f);
         p.setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_EQ (parameterValue (p, "speed"), 4.5f) << what;
+        EXPECT_EQ (parameterValue (p, QuenbyParameters::Rate::id), 4.5f) << what;
         EXPECT_EQ (parameterValue (p, "on"), 1.0f) << what;
     }
 }
@@ -123,7 +123,7 @@ TEST (SavedStateGuard, aBlockTurnedAwayLeavesNothingBehindThatChangesTheNextOnes
     QuenbyProcessor p;
     p.setStateInformation (first.getData(), (int) first.getSize());
     p.setStateInformation (second.getData(), (int) second.getSize());
-    ASSERT_EQ (parameterValue (p, "speed"), 5.0f);
+    ASSERT_EQ (parameterValue (p, QuenbyParameters::Rate::id), 5.0f);
     ASSERT_EQ (parameterValue (p, "on"), 0.0f);
 
     juce::MemoryBlock saved;
@@ -134,6 +134,6 @@ TEST (SavedStateGuard, aBlockTurnedAwayLeavesNothingBehindThatChangesTheNextOnes
 
     QuenbyProcessor reloaded;
     reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_EQ (parameterValue (reloaded, "speed"), 5.0f);
+    EXPECT_EQ (parameterValue (reloaded, QuenbyParameters::Rate::id), 5.0f);
     EXPECT_EQ (parameterValue (reloaded, "on"), 0.0f);
 }

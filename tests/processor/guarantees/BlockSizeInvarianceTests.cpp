@@ -27,7 +27,7 @@ juce::AudioBuffer<float> inOneBlock (const juce::AudioBuffer<float>& input, doub
                                      const std::vector<Event>& events)
 {
     QuenbyProcessor p;
-    setParameter (p, "speed", 7.3f);
+    setParameter (p, QuenbyParameters::Rate::id, 7.3f);
     p.prepareToPlay (sampleRate, input.getNumSamples());
     auto audio = input;
     run (p, audio, fixedBlocks (input.getNumSamples()), events);
@@ -53,7 +53,7 @@ TEST (BlockSizeInvariance, atAConstantRateTheOutputIsBitIdenticalWhateverTheHost
         for (const auto& [name, sizes] : schedules())
         {
             QuenbyProcessor p;
-            setParameter (p, "speed", 7.3f);
+            setParameter (p, QuenbyParameters::Rate::id, 7.3f);
             p.prepareToPlay (sampleRate, 4096);
             auto audio = input;
             run (p, audio, sizes, events);
@@ -76,12 +76,13 @@ TEST (BlockSizeInvariance, aRateChangeActsAtTheFirstControlTickAfterTheBlockThat
     auto render = [&] (const BlockSizes& sizes, bool withChange)
     {
         QuenbyProcessor p;
-        setParameter (p, "speed", 2.0f);
+        setParameter (p, QuenbyParameters::Rate::id, 2.0f);
         p.prepareToPlay (sampleRate, 4096);
         auto audio = input;
         std::vector<Event> events;
         if (withChange)
-            events.push_back ({ changeAt, [] (QuenbyProcessor& q) { setParameter (q, "speed", 9.0f); } });
+            events.push_back ({ changeAt, [] (QuenbyProcessor& q)
+                                { setParameter (q, QuenbyParameters::Rate::id, 9.0f); } });
         run (p, audio, sizes, events, false);
         return audio;
     };

@@ -80,7 +80,7 @@ TEST (BypassGuarantee, afterTheTenMillisecondFadeTheOutputIsTheInputBitForBit)
                 ASSERT_LE (fade, (int) std::ceil (0.01 * sampleRate)); // the fade is the 10 ms we publish
 
                 QuenbyProcessor p;
-                setParameter (p, "speed", rate);
+                setParameter (p, QuenbyParameters::Rate::id, rate);
                 p.prepareToPlay (sampleRate, 4096);
 
                 auto audio = noise (2, total, 11);
@@ -108,7 +108,7 @@ TEST (BypassGuarantee, eachFadeIsTheLinearCrossfadeSoNoStepExceedsWhatTheRampAll
                 const auto total = at (0.1);
 
                 QuenbyProcessor p;
-                setParameter (p, "speed", rate);
+                setParameter (p, QuenbyParameters::Rate::id, rate);
                 p.prepareToPlay (sampleRate, 4096);
                 auto audio = noise (2, total, 23);
                 const auto dry = audio;

@@ -22,7 +22,7 @@ DelayTrack measureDelay (double sampleRate, float rate, double duration)
 {
     QuenbyProcessor p;
     EXPECT_TRUE (useLayout (p, 1));
-    setParameter (p, "speed", rate);
+    setParameter (p, QuenbyParameters::Rate::id, rate);
     p.prepareToPlay (sampleRate, 4096);
 
     const auto probeHz = 500.0;

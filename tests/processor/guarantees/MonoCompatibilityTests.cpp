@@ -38,7 +38,7 @@ TEST (MonoCompatibility, processingLeftAndRightThenSummingEqualsProcessingTheirS
         {
             QuenbyProcessor p;
             EXPECT_TRUE (useLayout (p, input.getNumChannels()));
-            setParameter (p, "speed", c.rate);
+            setParameter (p, QuenbyParameters::Rate::id, c.rate);
             p.prepareToPlay (c.sampleRate, 512);
             auto audio = input;
             run (p, audio, randomBlocks (1, 1024, 13), events);

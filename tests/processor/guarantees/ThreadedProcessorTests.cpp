@@ -79,10 +79,10 @@ private:
     std::thread thread;
 };
 
-juce::MemoryBlock stateWith (float speed, bool on)
+juce::MemoryBlock stateWith (float rate, bool on)
 {
     QuenbyProcessor source;
-    setParameter (source, "speed", speed);
+    setParameter (source, QuenbyParameters::Rate::id, rate);
     setParameter (source, "on", on ? 1.0f : 0.0f);
     juce::MemoryBlock block;
     source.getStateInformation (block);
@@ -112,7 +112,7 @@ TEST (ThreadedProcessor, parametersChangedFromAnotherThreadWhileAudioRunsKeepEve
             [&]
             {
                 std::mt19937 random (5);
-                auto* rate = p.parameters.getParameter ("speed");
+                auto* rate = p.parameters.getParameter (QuenbyParameters::Rate::id);
                 auto* on = p.parameters.getParameter ("on");
                 while (automating)
                 {
@@ -178,7 +178,7 @@ TEST (ThreadedProcessor, stateSavedAndRestoredWhileAudioRunsEndsWithExactlyTheLa
 
     EXPECT_GT (saves.load(), 10);
     EXPECT_EQ (wellFormedSaves.load(), saves.load());
-    EXPECT_EQ (parameterValue (p, "speed"), 9.5f);
+    EXPECT_EQ (parameterValue (p, QuenbyParameters::Rate::id), 9.5f);
     EXPECT_EQ (parameterValue (p, "on"), 0.0f);
     juce::MemoryBlock finalState;
     p.getStateInformation (finalState);
@@ -202,7 +202,7 @@ TEST (ThreadedProcessor, theEditorFollowsParametersChangedFromOtherThreadsWhileA
             [&]
             {
                 std::mt19937 random (9);
-                auto* rate = p.parameters.getParameter ("speed");
+                auto* rate = p.parameters.getParameter (QuenbyParameters::Rate::id);
                 auto* on = p.parameters.getParameter ("on");
                 while (automating)
                 {

@@ -104,7 +104,7 @@ juce::AudioBuffer<float> processDirectly (const Audio& input, int blockSize, flo
     EXPECT_TRUE (processor.setBusesLayout (layout));
 
     processor.setNonRealtime (true);
-    setParameter (processor, "speed", rate);
+    setParameter (processor, QuenbyParameters::Rate::id, rate);
     setParameter (processor, "on", on ? 1.0f : 0.0f);
     processor.prepareToPlay (input.sampleRate, blockSize);
 
@@ -740,10 +740,10 @@ TEST_F (RenderTool, TimedChangesTakeEffectExactlyAtTheirSample)
 
     const auto rendered = readAudio (output).samples;
     EXPECT_TRUE (identical (rendered, processDirectly (input, 512, 3.0f, true, false,
-                                                       { { 4800, "speed", 9.0f },
+                                                       { { 4800, QuenbyParameters::Rate::id, 9.0f },
                                                          { 7200, "on", 0.0f },
                                                          { 9600, "on", 1.0f },
-                                                         { 9600, "speed", 1.0f } })));
+                                                         { 9600, QuenbyParameters::Rate::id, 1.0f } })));
 
     // Independently of the processor run above: the 10 ms fade after the switch-off at sample
     // 7200 leaves 1/480 of the chorus at sample 7678 and none from 7679 on (the last step's tiny
