@@ -332,11 +332,6 @@ juce::Path QuenbyEditor::outsideTheStem (juce::Rectangle<float> within) const
     return outside;
 }
 
-void QuenbyEditor::artReleased()
-{
-    leverMask = {};
-}
-
 juce::Path QuenbyEditor::leverOutline()
 {
     // The upright lever's rect down to the slot's lip, where the bristles take over from it.

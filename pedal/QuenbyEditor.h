@@ -147,7 +147,6 @@ private:
     void drawLever (juce::Graphics& g, float displayScale);
     const juce::Image& leverMaskFor (float displayScale, float deviceScale);
     juce::Path outsideTheStem (juce::Rectangle<float> within) const;
-    void artReleased() override;
     juce::Path leverOutline(); // the lever's rect above the slot, turned with it, in window pixels
     void leverKeyStep (double value);
     void drawBrushLayer (juce::Graphics& g, float displayScale, BrushBend::Layer layer);

@@ -137,8 +137,6 @@ void EditorBase::resized()
 
 void EditorBase::layoutContent (juce::Rectangle<int>) {}
 
-void EditorBase::artReleased() {}
-
 //==============================================================================
 void EditorBase::paint (juce::Graphics& g)
 {
@@ -265,19 +263,6 @@ void EditorBase::drawBackdrop (juce::Graphics& g)
                         juce::Colours::transparentBlack);
     g.setGradientFill (vignette);
     g.fillAll();
-}
-
-void EditorBase::releaseDecodedArt()
-{
-    if (kitArt.store != nullptr)
-        kitArt.store->releaseDecodedImages();
-
-    background = {};
-
-    artReleased();
-
-    if (isShowing())
-        repaint();
 }
 
 //==============================================================================
