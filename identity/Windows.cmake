@@ -1,12 +1,14 @@
 # What a Windows build of the plug-in adds: the version resource and icon groups in the VST3, the
 # Standalone app and the AAX library, the VST3 bundle's folder icon, and one zip that ships the
-# VST3 and the app with the licence and an install note. Nothing here runs in other builds.
+# VST3 and the app with the licence, the third-party notices and an install note. Nothing here
+# runs in other builds.
 #
 # tools/windows/build-windows.sh cross-builds all of it on Debian.
 
 set (QUENBY_WINDOWS_RC_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/Quenby.rc.in")
 set (QUENBY_ICON_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/AssembleIcon.cmake")
 set (QUENBY_WINDOWS_INSTALL_NOTE "${CMAKE_CURRENT_LIST_DIR}/../tools/windows/INSTALL.txt.in")
+include ("${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/Notices.cmake") # QUENBY_WINDOWS_NOTICES
 
 # Writes the Windows version resource. The icon groups are included only when `ico_file` is not
 # empty. An optional third argument is the file type: 0x2 a library (the default), 0x1 an
@@ -120,7 +122,8 @@ function (quenby_configure_windows target)
 endfunction()
 
 # <target>_WindowsZip: Quenby-<version>-windows-x64.zip in the build folder, holding one folder
-# with VST3/Quenby.vst3, Standalone/Quenby.exe, LICENSE.txt and INSTALL.txt. The zip is packed
+# with VST3/Quenby.vst3, Standalone/Quenby.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt and
+# INSTALL.txt. The zip is packed
 # with sorted members and the source date for every time stamp, so that it is reproducible.
 set (QUENBY_ZIP_SCRIPT "${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py")
 
@@ -147,10 +150,12 @@ function (quenby_add_windows_zip target)
         COMMAND "${CMAKE_COMMAND}" -E copy_directory "${bundle}" "${folder}/VST3/${bundle_name}"
         COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:${target}_Standalone>" "${folder}/Standalone/"
         COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${folder}/LICENSE.txt"
+        COMMAND "${CMAKE_COMMAND}" -E copy "${QUENBY_WINDOWS_NOTICES}" "${folder}/THIRD-PARTY-NOTICES.txt"
         COMMAND "${CMAKE_COMMAND}" -E copy "${note}" "${folder}/INSTALL.txt"
         COMMAND "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${QUENBY_SOURCE_DATE_EPOCH}"
             "${Python3_EXECUTABLE}" "${QUENBY_ZIP_SCRIPT}" "${zip}" "${folder}"
-        DEPENDS ${target}_VST3 ${target}_Standalone "${note}" "${PROJECT_SOURCE_DIR}/LICENSE" "${QUENBY_ZIP_SCRIPT}"
+        DEPENDS ${target}_VST3 ${target}_Standalone "${note}" "${PROJECT_SOURCE_DIR}/LICENSE" "${QUENBY_WINDOWS_NOTICES}"
+            "${QUENBY_ZIP_SCRIPT}"
         COMMENT "Packing ${name}.zip"
         VERBATIM)
     add_custom_target (${target}_WindowsZip DEPENDS "${zip}")

@@ -6,7 +6,7 @@
 ; makensis -DDEFINES=FILE.nsh -DOUTFILE=SETUP.exe Quenby.nsi, where FILE.nsh (written by
 ; packaging/windows/CMakeLists.txt from the identity values) defines PRODUCT, COMPANY, WEBSITE,
 ; UNINSTALL_KEY, VERSION and VERSION_NUMBERS (four numbers), STAGING (the folder holding
-; VST3\<PRODUCT>.vst3, <PRODUCT>.exe and LICENSE.txt) and ICON.
+; VST3\<PRODUCT>.vst3, <PRODUCT>.exe, LICENSE.txt and THIRD-PARTY-NOTICES.txt) and ICON.
 
 !include "${DEFINES}"
 
@@ -80,6 +80,7 @@ Section "${PRODUCT}"
     SetOutPath "$INSTDIR"
     File "${STAGING}\${PRODUCT}.exe"
     File "${STAGING}\LICENSE.txt"
+    File "${STAGING}\THIRD-PARTY-NOTICES.txt"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
     CreateShortCut "${SHORTCUT}" "$INSTDIR\${PRODUCT}.exe" "" "$INSTDIR\${PRODUCT}.exe" 0
 
@@ -105,6 +106,7 @@ Section "Uninstall"
     Delete "${SHORTCUT}"
     Delete "$INSTDIR\${PRODUCT}.exe"
     Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
     ; The company folder goes too once nothing else of ours is in it.

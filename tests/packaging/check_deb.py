@@ -8,11 +8,15 @@
 - the manual pages formatting without a warning, quenby-render's naming every option that its
   --help lists; the desktop entry and the AppStream metadata passing their validators and
   agreeing with each other; the machine-readable copyright file and the changelog readable by
-  dpkg's own parser.
+  dpkg's own parser;
+- the copyright file listing each part of others' code that the binaries link in statically
+  (found by a string of its own that it puts into a binary), with a paragraph of its own for
+  that part's files, and no library that Debian ships as a shared one linked in statically.
 
   check_deb.py PACKAGE.deb ICON_ART_DIR QUENBY_RENDER VST3_BUNDLE LV2_BUNDLE PRODUCT VERSION APP_ID
 """
 
+import fnmatch
 import gzip
 import os
 import re
@@ -23,6 +27,24 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows"))
 from check_zip import check, report  # noqa: E402  (the checks' shared bookkeeping)
+
+
+# Code of others that may be linked into the binaries: a string that only it puts into a binary,
+# its copyright holder, and files of it (as the copyright file names JUCE's modules) that the
+# copyright must give to that holder. None: a library Debian ships as a shared one, never to be
+# linked in.
+JUCE_FORMATS = "juce/modules/juce_audio_processors/format_types"
+LINKED_IN = [
+    ("JUCE", rb"JUCE v7\.[0-9]+\.[0-9]+", "Raw Material Software",
+     ["juce/modules/juce_gui_basics/juce_gui_basics.cpp", "juce/modules/juce_core/juce_core.cpp"]),
+    ("VST3 SDK", rb"N9Steinberg14IPluginFactoryE", "Steinberg Media Technologies",
+     [f"{JUCE_FORMATS}/VST3_SDK/pluginterfaces/base/funknown.cpp", f"{JUCE_FORMATS}/VST3_SDK/base/source/fobject.cpp"]),
+    ("LV2", rb"http://lv2plug\.in/ns/lv2core#", "Steve Harris", [f"{JUCE_FORMATS}/LV2_SDK/lv2/lv2/core/lv2.h"]),
+    ("lilv", rb"lilv_state_restore", "David Robillard", [f"{JUCE_FORMATS}/LV2_SDK/lilv/src/state.c"]),
+    ("libpng", rb"libpng version 1\.6\.[0-9]+ - ", None, None),
+    ("libjpeg", rb"libjpeg-turbo version", None, None),
+    ("zlib", rb"inflate 1\.[0-9.]+ Copyright", None, None),
+]
 
 
 def run(*command, **options):
@@ -183,6 +205,8 @@ def check_documents(root, package, version):
     check(used and used <= texts, f"licences without their text: {sorted(used - texts)}")
     check(any(re.search(r"^Files: \*$", p, re.M) for p in paragraphs), "copyright has no Files: * paragraph")
 
+    check_linked_in(root, copyright_text, paragraphs)
+
     with tempfile.TemporaryDirectory() as scratch:
         changelog = os.path.join(scratch, "changelog")
         with gzip.open(f"{root}/usr/share/doc/{package}/changelog.gz") as packed, open(changelog, "wb") as plain:
@@ -192,6 +216,30 @@ def check_documents(root, package, version):
         check(f"\nVersion: {version}\n" in "\n" + parsed.stdout, f"the changelog's newest entry is not {version}")
         check(f"\nSource: {package}\n" in "\n" + parsed.stdout, f"the changelog is not of {package}")
     print(f"copyright: machine-readable, {len(used)} licences with their text; changelog: newest {version}")
+
+
+def check_linked_in(root, copyright_text, paragraphs):
+    files_paragraphs = []
+    for paragraph in paragraphs:
+        match = re.match(r"Files:((?:.*\n?)(?: .*\n?)*)", paragraph)
+        if match:
+            files_paragraphs.append((match[1].split(), paragraph))
+    binaries = [open(binary, "rb").read() for binary in elf_files(root)]
+    found = []
+    for name, marker, holder, files in LINKED_IN:
+        if not any(re.search(marker, binary) for binary in binaries):
+            continue
+        found.append(name)
+        if not check(files, f"{name} is linked in statically, where Debian's shared library should be used"):
+            continue
+        check(name in copyright_text, f"the copyright does not name {name}, which the binaries link in")
+        for path in files:
+            check(os.path.exists("/usr/share/" + path), f"{path} is not in Debian's JUCE: the table is out of date")
+            # As in the format, the last paragraph whose patterns match a file is the one for it.
+            covering = [text for patterns, text in files_paragraphs if any(fnmatch.fnmatchcase(path, p) for p in patterns)]
+            check(covering and holder in covering[-1], f"no copyright paragraph gives {path} to {holder} ({name})")
+    check("JUCE" in found, "no binary contains JUCE: are the strings looked for out of date?")
+    print(f"copyright: lists the code linked in statically ({', '.join(found)}), no shared library linked in")
 
 
 def main():

@@ -2,9 +2,10 @@
 # The Windows installer under Wine, run silently as an administrator's deployment would run it:
 # over an older version it installs in place (one entry, the newer version, no file of the older
 # left inside the bundle); every file lands where Windows users and hosts expect it, identical to
-# the tested build; the installed-programs entry has its name, publisher, version, icon and size;
-# the installed VST3, hosted by the Windows quenby-vst3-host, renders what the Linux quenby-render
-# renders, bit for bit; and a silent uninstall removes every file and the entry.
+# the tested build, with the licence and the third-party notices beside the app; the
+# installed-programs entry has its name, publisher, version, icon and size; the installed VST3,
+# hosted by the Windows quenby-vst3-host, renders what the Linux quenby-render renders, bit for
+# bit; and a silent uninstall removes every file and the entry.
 #
 #   installer_installs_and_uninstalls.sh WINDOWS_BUILD_DIR QUENBY_RENDER PRODUCT COMPANY VERSION APP_ID
 #
@@ -27,6 +28,7 @@ while IFS='=' read -r key value; do
     installer) installer=$value ;;
     script) script=$value ;;
     defines) defines=$value ;;
+    notices) notices=$value ;;
     esac
 done < "$windows_build/windows-installer.txt"
 [[ -f $installer ]] || fail "no installer at $installer"
@@ -81,7 +83,8 @@ installed=$( (cd "$bundle" && find . -type f | sort))
 while read -r file; do same "$windows_vst3/$file" "$bundle/$file"; done <<< "$expected"
 same "$windows_standalone" "$app_folder/$product.exe"
 same "$(dirname "$script")/../../LICENSE" "$app_folder/LICENSE.txt"
-[[ $(cd "$app_folder" && ls | sort | tr '\n' ' ') == "LICENSE.txt $product.exe Uninstall.exe " ]] ||
+same "$notices" "$app_folder/THIRD-PARTY-NOTICES.txt"
+[[ $(cd "$app_folder" && ls | LC_ALL=C sort | tr '\n' ' ') == "LICENSE.txt $product.exe THIRD-PARTY-NOTICES.txt Uninstall.exe " ]] ||
     fail "the app folder holds $(ls "$app_folder" | tr '\n' ' ')"
 [[ -f $shortcut ]] || fail "no Start-menu shortcut at $shortcut"
 ((failures == 0)) || fail "$failures installed files differ from the build"

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks the Windows zip as a user receives it: one folder holding VST3/<product>.vst3 (its module
-the very file the Wine tests ran), Standalone/<product>.exe, LICENSE.txt and INSTALL.txt; both
-binaries carry the version resource with the maker's identity and the two 32-bit icon groups, and
-import no compiler or third-party DLL (the runtime is linked in).
+the very file the Wine tests ran), Standalone/<product>.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt
+and INSTALL.txt; both binaries carry the version resource with the maker's identity and the two
+32-bit icon groups, and import no compiler or third-party DLL (the runtime is linked in); and for
+each part of others' code found in the binaries (by a string of its own that it puts there), the
+notices hold its licence texts in full, as its sources or Debian's package of it give them.
 
   check_zip.py WINDOWS_ARTEFACTS.txt COMPANY PRODUCT VERSION LICENSE
 
@@ -19,6 +21,22 @@ import tempfile
 import zipfile
 
 failures = []
+
+# The code of others that the Windows binaries link in: a string that only that code puts into a
+# binary, and the licence texts that must then ship (the Windows libraries' folder's own files,
+# or the Debian package's copyright file).
+LINKED_IN = [
+    ("libjpeg-turbo", rb"libjpeg-turbo version [0-9.]+ \(build [0-9]{8}\)",
+     ["{deps}/share/licences/libjpeg-turbo/LICENSE.md", "{deps}/share/licences/libjpeg-turbo/README.ijg"]),
+    ("libpng", rb"libpng version 1\.6\.[0-9]+ - ", ["{deps}/share/licences/libpng/LICENSE"]),
+    ("zlib", rb"inflate 1\.[0-9.]+ Copyright [0-9-]+ Mark Adler", ["/usr/share/doc/libz-mingw-w64-dev/copyright"]),
+    ("mingw-w64 runtime", rb"Mingw-w64 runtime failure", ["/usr/share/doc/mingw-w64-x86-64-dev/copyright"]),
+    ("winpthreads", rb"mingw-w64-libraries/winpthreads/", ["/usr/share/doc/mingw-w64-x86-64-dev/copyright"]),
+    ("libstdc++", rb"basic_string::_M_create", ["/usr/share/doc/gcc-mingw-w64-base/copyright"]),
+    ("JUCE", rb"JUCE v7\.[0-9]+\.[0-9]+", ["/usr/share/doc/juce-modules-source/copyright"]),
+    ("VST3 SDK", rb"N9Steinberg14IPluginFactoryE",
+     ["{juce_modules}/juce_audio_processors/format_types/VST3_SDK/LICENSE.txt"]),
+]
 
 
 def check(condition, message):
@@ -101,6 +119,24 @@ def check_binary(binary, label, file_type, company, product, version):
           f"icon groups {listing.count('type=group_icon')}, imports only {len(dlls)} system DLLs")
 
 
+def check_notices(notices_file, binaries, artefacts):
+    raw = open(notices_file, "rb").read()
+    check(raw.count(b"\n") == raw.count(b"\r\n"), "THIRD-PARTY-NOTICES.txt does not end its lines in CR LF")
+    notices = raw.decode("utf-8").replace("\r\n", "\n")
+    contents = [open(binary, "rb").read() for binary in binaries]
+    for name, marker, texts in LINKED_IN:
+        if not check(any(re.search(marker, content) for content in contents),
+                     f"no binary contains {name} (its string {marker!r}): is the table of linked code out of date?"):
+            continue
+        for text in texts:
+            path = text.format(**artefacts)
+            licence = open(path, encoding="utf-8").read().rstrip("\n")
+            check(licence in notices, f"THIRD-PARTY-NOTICES.txt lacks {path}, the licence of {name}")
+    check("based in part on the work of the Independent JPEG Group" in notices,
+          "THIRD-PARTY-NOTICES.txt does not give the credit the IJG licence asks for")
+    print(f"THIRD-PARTY-NOTICES.txt: the licence texts of all {len(LINKED_IN)} parts of others' code in the binaries")
+
+
 def main():
     if len(sys.argv) != 6:
         sys.exit(__doc__)
@@ -117,7 +153,8 @@ def main():
         module = os.path.join(root, "VST3", f"{product}.vst3", "Contents", "x86_64-win", f"{product}.vst3")
         app = os.path.join(root, "Standalone", f"{product}.exe")
         tested_module = os.path.join(artefacts["vst3"], "Contents", "x86_64-win", f"{product}.vst3")
-        for path in (module, app, os.path.join(root, "LICENSE.txt"), os.path.join(root, "INSTALL.txt")):
+        notices = os.path.join(root, "THIRD-PARTY-NOTICES.txt")
+        for path in (module, app, os.path.join(root, "LICENSE.txt"), notices, os.path.join(root, "INSTALL.txt")):
             check(os.path.isfile(path), f"the zip has no {os.path.relpath(path, scratch)}")
         if failures:
             return report()
@@ -127,6 +164,8 @@ def main():
         check(filecmp.cmp(os.path.join(root, "LICENSE.txt"), licence, shallow=False), "LICENSE.txt is not LICENSE")
         note = open(os.path.join(root, "INSTALL.txt"), encoding="utf-8").read()
         check("Common Files\\VST3" in note, "INSTALL.txt does not say where the VST3 goes")
+        check("THIRD-PARTY-NOTICES.txt" in note, "INSTALL.txt does not point to the third-party notices")
+        check_notices(notices, (module, app), artefacts)
         check_binary(module, "VST3", 2, company, product, version)
         check_binary(app, "Standalone", 1, company, product, version)
     return report()

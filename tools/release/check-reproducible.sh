@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks that the release files are reproducible: two fresh clones of the last commit, in two
 # folders of different names and depths, each run make-release.sh with no compiler cache and a
-# different umask, and every file in their dist/ folders must be the same byte for byte. Where one
-# differs, diffoscope (Debian package diffoscope-minimal, installed here when missing) shows how.
+# different umask, and every file in their dist/ folders must be the same byte for byte. The first
+# uses the Windows libraries in the shared cache (~/.cache/quenby-windows-deps, whatever filled it),
+# the second builds them again into an empty cache of its own. Where a file differs, diffoscope
+# (Debian package diffoscope-minimal, installed here when missing) shows how.
 #
 #   tools/release/check-reproducible.sh [--jobs N] [--keep]
 #
@@ -48,14 +50,15 @@ fi
 
 clones=("$scratch/a/quenby" "$scratch/second-builder/somewhere/deeper/quenby-copy")
 masks=(022 002)
+deps_caches=("${QUENBY_WINDOWS_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quenby-windows-deps}" "$scratch/empty-deps-cache")
 for index in 0 1; do
     clone=${clones[$index]}
     mkdir -p "$(dirname "$clone")"
     git clone -q "$repo" "$clone"
-    say "building the release in $clone (umask ${masks[$index]}, no compiler cache)"
+    say "building the release in $clone (umask ${masks[$index]}, no compiler cache, Windows libraries from ${deps_caches[$index]})"
     (
         umask "${masks[$index]}"
-        CCACHE_DISABLE=1 "$clone/tools/release/make-release.sh" --jobs "$jobs" --work "$clone/work" "$clone/dist"
+        QUENBY_WINDOWS_DEPS_CACHE=${deps_caches[$index]} CCACHE_DISABLE=1 "$clone/tools/release/make-release.sh" --jobs "$jobs" --work "$clone/work" "$clone/dist"
     ) > "$scratch/release-$index.log" 2>&1 || { tail -n 40 "$scratch/release-$index.log" >&2; exit 1; }
 done
 
