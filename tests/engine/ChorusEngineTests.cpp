@@ -65,7 +65,7 @@ long firstDifference (double sampleRate, int blockSize, const std::vector<Step>&
 }
 } // namespace
 
-TEST (ChorusEngine, matchesTheStraightforwardChorusBitForBitAtEveryRateAndBlockSize)
+TEST (ChorusEngine, MatchesTheStraightforwardChorusBitForBitAtEveryRateAndBlockSize)
 {
     // Glides up and down, switches off and on mid-ramp, a stretch of mono blocks and a return to
     // stereo with the two voices out of step: every regime of the engine.
@@ -82,7 +82,7 @@ TEST (ChorusEngine, matchesTheStraightforwardChorusBitForBitAtEveryRateAndBlockS
                     << rate << " Hz, blocks of " << block << (wideSweep ? "" : ", portable sweep");
 }
 
-TEST (ChorusEngine, delayLinesAndCoefficientsFollowTheSampleRate)
+TEST (ChorusEngine, DelayLinesAndCoefficientsFollowTheSampleRate)
 {
     struct Case
     {
@@ -114,7 +114,7 @@ TEST (ChorusEngine, delayLinesAndCoefficientsFollowTheSampleRate)
     EXPECT_NEAR (TestAccess::rateCoefficient (at48k), 0.0644930, 1e-7);
 }
 
-TEST (ChorusEngine, rateSetsLfoSpeedAndDepthAndIsClampedToItsRange)
+TEST (ChorusEngine, RateSetsLfoSpeedAndDepthAndIsClampedToItsRange)
 {
     struct Case
     {
@@ -139,7 +139,7 @@ TEST (ChorusEngine, rateSetsLfoSpeedAndDepthAndIsClampedToItsRange)
     EXPECT_NEAR (0.007 * TestAccess::voice (engine, 0).sampleRate, 336.0, 1e-9);
 }
 
-TEST (ChorusEngine, rateGlideSnapsOntoItsTargetAtTheExpectedTick)
+TEST (ChorusEngine, RateGlideSnapsOntoItsTargetAtTheExpectedTick)
 {
     for (const auto& [sampleRate, snapTick] : { std::pair{ 48000.0, 209 }, std::pair{ 44100.0, 192 } })
     {
@@ -160,7 +160,7 @@ TEST (ChorusEngine, rateGlideSnapsOntoItsTargetAtTheExpectedTick)
     }
 }
 
-TEST (ChorusEngine, controlTicksFallEvery64SamplesWhateverTheBlockSize)
+TEST (ChorusEngine, ControlTicksFallEvery64SamplesWhateverTheBlockSize)
 {
     // A tick runs on the first sample after prepare and then every 64th sample, so after N samples
     // ceil (N / 64) glide steps have been taken, however the samples were cut into blocks.
@@ -195,7 +195,7 @@ TEST (ChorusEngine, controlTicksFallEvery64SamplesWhateverTheBlockSize)
     }
 }
 
-TEST (ChorusEngine, switchingOffFadesLinearlyAndEndsOnExactlyZero)
+TEST (ChorusEngine, SwitchingOffFadesLinearlyAndEndsOnExactlyZero)
 {
     for (const auto& [sampleRate, lastSample] :
          { std::pair{ 48000.0, 481 }, std::pair{ 44100.0, 441 }, std::pair{ 96000.0, 960 } })
@@ -230,7 +230,7 @@ TEST (ChorusEngine, switchingOffFadesLinearlyAndEndsOnExactlyZero)
     }
 }
 
-TEST (ChorusEngine, passThroughIsBitExactAndKeepsRecordingTheInput)
+TEST (ChorusEngine, PassThroughIsBitExactAndKeepsRecordingTheInput)
 {
     ChorusEngine engine;
     engine.prepare (48000.0);
@@ -252,7 +252,7 @@ TEST (ChorusEngine, passThroughIsBitExactAndKeepsRecordingTheInput)
     EXPECT_EQ (voice.lfoPhase, 0.0); // the LFO waits where it stopped
 }
 
-TEST (ChorusEngine, monoBlocksLeaveTheSecondVoiceAlone)
+TEST (ChorusEngine, MonoBlocksLeaveTheSecondVoiceAlone)
 {
     ChorusEngine engine;
     engine.prepare (48000.0);
@@ -277,7 +277,7 @@ TEST (ChorusEngine, monoBlocksLeaveTheSecondVoiceAlone)
     EXPECT_NE (TestAccess::voice (engine, 0).lfoIncrement, before.lfoIncrement);
 }
 
-TEST (ChorusEngine, channelsBeyondTheSecondAreUntouched)
+TEST (ChorusEngine, ChannelsBeyondTheSecondAreUntouched)
 {
     ChorusEngine engine;
     engine.prepare (48000.0);
@@ -294,7 +294,7 @@ TEST (ChorusEngine, channelsBeyondTheSecondAreUntouched)
     EXPECT_EQ (data[3], original[3]);
 }
 
-TEST (ChorusEngine, identicalChannelsGiveIdenticalOutputs)
+TEST (ChorusEngine, IdenticalChannelsGiveIdenticalOutputs)
 {
     ChorusEngine engine;
     engine.prepare (44100.0);
@@ -309,7 +309,7 @@ TEST (ChorusEngine, identicalChannelsGiveIdenticalOutputs)
     EXPECT_EQ (left, right);
 }
 
-TEST (ChorusEngine, emptyBlocksChangeNothingAndChannelessBlocksStillTick)
+TEST (ChorusEngine, EmptyBlocksChangeNothingAndChannelessBlocksStillTick)
 {
     ChorusEngine engine;
     engine.prepare (48000.0);
@@ -330,7 +330,7 @@ TEST (ChorusEngine, emptyBlocksChangeNothingAndChannelessBlocksStillTick)
     EXPECT_EQ (TestAccess::voice (engine, 0).writeIndex, 0);
 }
 
-TEST (ChorusEngine, resetSilencesTheLinesAndRestartsTheLfoButLeavesTheCrossfadeWhereItIs)
+TEST (ChorusEngine, ResetSilencesTheLinesAndRestartsTheLfoButLeavesTheCrossfadeWhereItIs)
 {
     ChorusEngine engine;
     engine.prepare (48000.0);
@@ -360,7 +360,7 @@ TEST (ChorusEngine, resetSilencesTheLinesAndRestartsTheLfoButLeavesTheCrossfadeW
     }
 }
 
-TEST (ChorusEngine, outputIsFiniteAgainOnceNonFiniteInputHasLeftTheDelayLine)
+TEST (ChorusEngine, OutputIsFiniteAgainOnceNonFiniteInputHasLeftTheDelayLine)
 {
     for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                              -std::numeric_limits<float>::infinity() })

@@ -93,7 +93,7 @@ std::vector<std::pair<const char*, EngineKernels>> builds()
 }
 } // namespace
 
-TEST (EngineKernels, everyBuildRendersLikeTheStraightforwardLoopWhateverTheSweep)
+TEST (EngineKernels, EveryBuildRendersLikeTheStraightforwardLoopWhateverTheSweep)
 {
     // Spans of every length, smooth and jumping sweeps, write positions near the end of the line,
     // steady and ramping crossfades, dry samples among wet ones: the vector groups, their tails
@@ -146,7 +146,7 @@ TEST (EngineKernels, everyBuildRendersLikeTheStraightforwardLoopWhateverTheSweep
         }
 }
 
-TEST (EngineKernels, aNonFiniteSampleResetsTheLowPassAtThatSampleInEveryBuild)
+TEST (EngineKernels, ANonFiniteSampleResetsTheLowPassAtThatSampleInEveryBuild)
 {
     // A NaN or infinity in the delay line reaches the low-pass in the middle of a group; the
     // recovery must happen at exactly that sample, as the plain loop does it.

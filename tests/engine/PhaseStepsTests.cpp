@@ -51,7 +51,7 @@ void check (double phase, double increment, int count, Checked& checked)
 }
 } // namespace
 
-TEST (PhaseSteps, agreesWithOneAdditionAfterAnotherWhereverItTakesASpan)
+TEST (PhaseSteps, AgreesWithOneAdditionAfterAnotherWhereverItTakesASpan)
 {
     // The engine's increments (0.15 Hz to 5 Hz at 22.05 to 192 kHz) from anywhere in the cycle,
     // and spans of every length a control period allows.
@@ -71,7 +71,7 @@ TEST (PhaseSteps, agreesWithOneAdditionAfterAnotherWhereverItTakesASpan)
     EXPECT_GT (checked.taken, 190000); // nearly every span stays in its binade
 }
 
-TEST (PhaseSteps, refusesSpansThatLeaveTheBinadeOrWrap)
+TEST (PhaseSteps, RefusesSpansThatLeaveTheBinadeOrWrap)
 {
     struct Case
     {
@@ -98,7 +98,7 @@ TEST (PhaseSteps, refusesSpansThatLeaveTheBinadeOrWrap)
     EXPECT_EQ (checked.disagreements, 0);
 }
 
-TEST (PhaseSteps, refusesAnIncrementExactlyHalfwayBetweenTwoSteps)
+TEST (PhaseSteps, RefusesAnIncrementExactlyHalfwayBetweenTwoSteps)
 {
     // In [0.5, 1) the doubles are 2^-53 apart. An increment of (m + 1/2) of those rounds to the
     // even neighbour, so whether it rounds up or down depends on the phase's last bit.

@@ -136,7 +136,7 @@ HostAudio renderDirectly (const HostAudio& input, double sampleRate, int blockSi
 }
 } // namespace
 
-TEST (AaxHostParameters, listsRateAndOnByTheirIdsThenTheWrappersMasterBypass)
+TEST (AaxHostParameters, ListsRateAndOnByTheirIdsThenTheWrappersMasterBypass)
 {
     const auto instance = makeInstance();
 
@@ -175,7 +175,7 @@ TEST (AaxHostParameters, listsRateAndOnByTheirIdsThenTheWrappersMasterBypass)
     EXPECT_FALSE (instance->isBypassed());
 }
 
-TEST (AaxHostParameters, hostChangesReachTheProcessorAndUnknownIdsAreRefused)
+TEST (AaxHostParameters, HostChangesReachTheProcessorAndUnknownIdsAreRefused)
 {
     const auto instance = makeInstance();
 
@@ -193,7 +193,7 @@ TEST (AaxHostParameters, hostChangesReachTheProcessorAndUnknownIdsAreRefused)
     EXPECT_EQ (instance->getParameterNormalizedValue ("0", value), AAX_ERROR_INVALID_PARAMETER_ID);
 }
 
-TEST (AaxChunks, offersTheControlsChunkThenExactlyTheProcessorsState)
+TEST (AaxChunks, OffersTheControlsChunkThenExactlyTheProcessorsState)
 {
     const auto instance = makeInstance();
     EXPECT_EQ (instance->setParameterNormalizedValue (QuenbyParameters::Rate::id, 0.6), AAX_SUCCESS);
@@ -221,7 +221,7 @@ TEST (AaxChunks, offersTheControlsChunkThenExactlyTheProcessorsState)
                AAX_ERROR_INVALID_CHUNK_ID);
 }
 
-TEST (AaxChunks, reloadingSavedChunksGivesSpeedAndOnBack)
+TEST (AaxChunks, ReloadingSavedChunksGivesSpeedAndOnBack)
 {
     const auto saved = makeInstance();
     ASSERT_EQ (saved->setParameterNormalizedValue (QuenbyParameters::Rate::id, 0.725), AAX_SUCCESS);
@@ -274,7 +274,7 @@ TEST (AaxChunks, reloadingSavedChunksGivesSpeedAndOnBack)
     }
 }
 
-TEST (AaxProcessing, eachComponentRunsTheProcessorsOwnBlocks)
+TEST (AaxProcessing, EachComponentRunsTheProcessorsOwnBlocks)
 {
     struct Case
     {
@@ -298,7 +298,7 @@ TEST (AaxProcessing, eachComponentRunsTheProcessorsOwnBlocks)
     }
 }
 
-TEST (AaxProcessing, configurationsTheEffectDoesNotListAreRefused)
+TEST (AaxProcessing, ConfigurationsTheEffectDoesNotListAreRefused)
 {
     const auto instance = makeInstance();
     EXPECT_EQ (instance->prepare (StemFormat::Mono, StemFormat::Stereo, 48000.0, 512),
@@ -309,7 +309,7 @@ TEST (AaxProcessing, configurationsTheEffectDoesNotListAreRefused)
                AAX_ERROR_INVALID_ARGUMENT);
 }
 
-TEST (AaxProcessing, theHostsBypassFadesToTheDryInputOver10msInsteadOfMuting)
+TEST (AaxProcessing, TheHostsBypassFadesToTheDryInputOver10msInsteadOfMuting)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 480, bypassFrom = 48000, fadeSamples = 480; // 10 ms
@@ -360,7 +360,7 @@ TEST (AaxProcessing, theHostsBypassFadesToTheDryInputOver10msInsteadOfMuting)
     }
 }
 
-TEST (AaxProcessing, eachCallbackWaitsForTheProcessorsCallbackLock)
+TEST (AaxProcessing, EachCallbackWaitsForTheProcessorsCallbackLock)
 {
     const auto instance = makeInstance();
     ASSERT_EQ (instance->prepare (StemFormat::Stereo, StemFormat::Stereo, 48000.0, 64), AAX_SUCCESS);

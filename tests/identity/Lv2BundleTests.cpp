@@ -127,7 +127,7 @@ std::vector<juce::String> objectsOf (const std::vector<Triple>& triples, const j
 }
 } // namespace
 
-TEST (Lv2Bundle, lv2infoFindsTheEffectByItsUriWithMakerVersionAndStereoAudioPorts)
+TEST (Lv2Bundle, Lv2infoFindsTheEffectByItsUriWithMakerVersionAndStereoAudioPorts)
 {
     const auto info = lv2info();
     ASSERT_EQ (info.exitCode, 0) << info.output;
@@ -173,7 +173,7 @@ TEST (Lv2Bundle, lv2infoFindsTheEffectByItsUriWithMakerVersionAndStereoAudioPort
         EXPECT_EQ (symbols.count (symbol), 1u) << symbol;
 }
 
-TEST (Lv2Bundle, publishesRateAndOnAsParametersWithTheirRangesAndDefaults)
+TEST (Lv2Bundle, PublishesRateAndOnAsParametersWithTheirRangesAndDefaults)
 {
     const auto triples = triplesOf (bundle().getChildFile ("dsp.ttl"));
     const auto rdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
@@ -213,7 +213,7 @@ TEST (Lv2Bundle, publishesRateAndOnAsParametersWithTheirRangesAndDefaults)
 // The framework's writer names the maker's mailbox even when there is none (an empty IRI, which
 // hosts resolve to the metadata file and show as the author's address), and writes one preset per
 // program, labelled with the program's empty name.
-TEST (Lv2Bundle, theMakerHasNoEmptyMailboxAndNoPresetGoesWithoutAName)
+TEST (Lv2Bundle, TheMakerHasNoEmptyMailboxAndNoPresetGoesWithoutAName)
 {
     const auto info = lv2info();
     ASSERT_EQ (info.exitCode, 0) << info.output;
@@ -235,7 +235,7 @@ TEST (Lv2Bundle, theMakerHasNoEmptyMailboxAndNoPresetGoesWithoutAName)
         }
 }
 
-TEST (Lv2Bundle, lv2ValidateFindsNoErrorsBeyondThoseOfTheFrameworksMetadataWriter)
+TEST (Lv2Bundle, Lv2ValidateFindsNoErrorsBeyondThoseOfTheFrameworksMetadataWriter)
 {
     ASSERT_TRUE (ExternalTool::isInstalled (QUENBY_LV2_VALIDATE))
         << "lv2_validate is needed (Debian packages lv2-dev and sordi)";

@@ -67,7 +67,7 @@ void processInBlocks (QuenbyProcessor& p, juce::AudioBuffer<float>& audio, int b
 }
 } // namespace
 
-TEST (QuenbyProcessor, itsEditorIsTheOneItsFactoryMakesForItAndItsParameterTree)
+TEST (QuenbyProcessor, ItsEditorIsTheOneItsFactoryMakesForItAndItsParameterTree)
 {
     juce::AudioProcessor* askedFor = nullptr;
     juce::AudioProcessorValueTreeState* treeGiven = nullptr;
@@ -86,7 +86,7 @@ TEST (QuenbyProcessor, itsEditorIsTheOneItsFactoryMakesForItAndItsParameterTree)
     EXPECT_EQ (treeGiven, &p.parameters);
 }
 
-TEST (QuenbyProcessor, aFreshInstanceDescribesItselfAsAPlainEffect)
+TEST (QuenbyProcessor, AFreshInstanceDescribesItselfAsAPlainEffect)
 {
     QuenbyProcessor p;
     EXPECT_EQ (p.getName(), "Quenby");
@@ -133,7 +133,7 @@ TEST (QuenbyProcessor, aFreshInstanceDescribesItselfAsAPlainEffect)
     }
 }
 
-TEST (QuenbyProcessor, acceptsOnlyMonoAndStereoWithMatchingInput)
+TEST (QuenbyProcessor, AcceptsOnlyMonoAndStereoWithMatchingInput)
 {
     using Set = juce::AudioChannelSet;
     struct Case
@@ -160,7 +160,7 @@ TEST (QuenbyProcessor, acceptsOnlyMonoAndStereoWithMatchingInput)
             << c.in.getDescription() << " -> " << c.out.getDescription();
 }
 
-TEST (QuenbyProcessor, rateIsShownWithExactlyOneDecimal)
+TEST (QuenbyProcessor, RateIsShownWithExactlyOneDecimal)
 {
     QuenbyProcessor p;
     auto* rate = p.parameters.getParameter (QuenbyParameters::Rate::id);
@@ -170,7 +170,7 @@ TEST (QuenbyProcessor, rateIsShownWithExactlyOneDecimal)
         EXPECT_EQ (rate->getText (rate->convertTo0to1 (value), 2), text) << value;
 }
 
-TEST (QuenbyProcessor, savedStateRestoresExactlyAndIsTheFrameworkBlock)
+TEST (QuenbyProcessor, SavedStateRestoresExactlyAndIsTheFrameworkBlock)
 {
     QuenbyProcessor saved;
     setParameter (saved, QuenbyParameters::Rate::id, 7.25f);
@@ -197,7 +197,7 @@ TEST (QuenbyProcessor, savedStateRestoresExactlyAndIsTheFrameworkBlock)
     EXPECT_EQ (parameterValue (restored, "on"), 0.0f);
 }
 
-TEST (QuenbyProcessor, blocksSoundLikeTheStraightforwardChorusInStereoAndMono)
+TEST (QuenbyProcessor, BlocksSoundLikeTheStraightforwardChorusInStereoAndMono)
 {
     for (const auto& set : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() })
     {
@@ -236,7 +236,7 @@ TEST (QuenbyProcessor, blocksSoundLikeTheStraightforwardChorusInStereoAndMono)
     }
 }
 
-TEST (QuenbyProcessor, channelsBeyondTheFirstTwoPassUnchanged)
+TEST (QuenbyProcessor, ChannelsBeyondTheFirstTwoPassUnchanged)
 {
     QuenbyProcessor p;
     p.prepareToPlay (48000.0, 512);
@@ -248,7 +248,7 @@ TEST (QuenbyProcessor, channelsBeyondTheFirstTwoPassUnchanged)
     EXPECT_TRUE (sameAudio (audio, original, 2));
 }
 
-TEST (QuenbyProcessor, preparedWhileOffPassesThroughThenFadesInWhenSwitchedOn)
+TEST (QuenbyProcessor, PreparedWhileOffPassesThroughThenFadesInWhenSwitchedOn)
 {
     QuenbyProcessor p;
     setParameter (p, "on", 0.0f);
@@ -277,7 +277,7 @@ TEST (QuenbyProcessor, preparedWhileOffPassesThroughThenFadesInWhenSwitchedOn)
     EXPECT_EQ (TestAccess::mix (TestAccess::engine (p)), 1.0);
 }
 
-TEST (QuenbyProcessor, hostBypassFadesOutThenPassesTheInputBitExactlyWhileOnStaysOn)
+TEST (QuenbyProcessor, HostBypassFadesOutThenPassesTheInputBitExactlyWhileOnStaysOn)
 {
     for (const int block : { 1, 64, 441, 4096 })
     {
@@ -298,7 +298,7 @@ TEST (QuenbyProcessor, hostBypassFadesOutThenPassesTheInputBitExactlyWhileOnStay
     }
 }
 
-TEST (QuenbyProcessor, aStateRestoredAfterPrepareButBeforeAudioIsHeardAtOnce)
+TEST (QuenbyProcessor, AStateRestoredAfterPrepareButBeforeAudioIsHeardAtOnce)
 {
     // JUCE's LV2 wrapper prepares at the defaults and restores the project afterwards.
     QuenbyProcessor source;
@@ -330,7 +330,7 @@ TEST (QuenbyProcessor, aStateRestoredAfterPrepareButBeforeAudioIsHeardAtOnce)
     EXPECT_LT (TestAccess::mix (TestAccess::engine (p)), 1.0);
 }
 
-TEST (QuenbyProcessor, aHostsResetForgetsWhatWasHeardAndPlaysOnAsFromAFreshPrepare)
+TEST (QuenbyProcessor, AHostsResetForgetsWhatWasHeardAndPlaysOnAsFromAFreshPrepare)
 {
     struct Case
     {
@@ -372,7 +372,7 @@ TEST (QuenbyProcessor, aHostsResetForgetsWhatWasHeardAndPlaysOnAsFromAFreshPrepa
     }
 }
 
-TEST (QuenbyProcessor, blockCallbacksNeverAllocateAtAnyBlockSize)
+TEST (QuenbyProcessor, BlockCallbacksNeverAllocateAtAnyBlockSize)
 {
     QuenbyProcessor p;
     p.prepareToPlay (48000.0, 4096);

@@ -32,7 +32,7 @@ juce::MemoryBlock stateBlockOf (const char* xmlText)
 }
 } // namespace
 
-TEST (SavedStateGuard, turnsAwayEveryMalformedBlockAndTheProcessorKeepsItsSettings)
+TEST (SavedStateGuard, TurnsAwayEveryMalformedBlockAndTheProcessorKeepsItsSettings)
 {
     QuenbyProcessor source;
     setParameter (source, QuenbyParameters::Rate::id, 9.0f);
@@ -109,7 +109,7 @@ TEST (SavedStateGuard, turnsAwayEveryMalformedBlockAndTheProcessorKeepsItsSettin
     }
 }
 
-TEST (SavedStateGuard, aBlockTurnedAwayLeavesNothingBehindThatChangesTheNextOnesRoundTrip)
+TEST (SavedStateGuard, ABlockTurnedAwayLeavesNothingBehindThatChangesTheNextOnesRoundTrip)
 {
     // The framework keeps the first spelling of every attribute name it reads, for the life of the
     // process. A block spelling "quenbyMark" with an overlong 'r' (0xc1 0xb2) was read and turned

@@ -198,7 +198,7 @@ std::string formatName (const ::testing::TestParamInfo<Format>& info)
 }
 } // namespace
 
-TEST_P (StressHost, reportsNoLatencyAndNoTailAndOffersTheHostABypass)
+TEST_P (StressHost, ReportsNoLatencyAndNoTailAndOffersTheHostABypass)
 {
     for (const auto sampleRate : { 44100.0, 96000.0 })
     {
@@ -215,7 +215,7 @@ TEST_P (StressHost, reportsNoLatencyAndNoTailAndOffersTheHostABypass)
     }
 }
 
-TEST_P (StressHost, everyPrepareAtEveryRateAndBlockScheduleSoundsLikeAFreshReferenceChorus)
+TEST_P (StressHost, EveryPrepareAtEveryRateAndBlockScheduleSoundsLikeAFreshReferenceChorus)
 {
     struct Schedule
     {
@@ -276,7 +276,7 @@ TEST_P (StressHost, everyPrepareAtEveryRateAndBlockScheduleSoundsLikeAFreshRefer
     }
 }
 
-TEST_P (StressHost, noAudioCallbackAllocatesInOurCodeAtAnyBlockSize)
+TEST_P (StressHost, NoAudioCallbackAllocatesInOurCodeAtAnyBlockSize)
 {
     auto plugin = preparedWith (GetParam(), 48000.0, 5.0f, true);
     ASSERT_NE (plugin, nullptr);
@@ -316,7 +316,7 @@ TEST_P (StressHost, noAudioCallbackAllocatesInOurCodeAtAnyBlockSize)
                  HostedQuenby::nameOf (GetParam()), tally.callbacks, tally.total, tally.ours);
 }
 
-TEST_P (StressHost, rateAndOnAutomatedFromAnotherThreadWhileAudioRunsNeverBreakTheAudio)
+TEST_P (StressHost, RateAndOnAutomatedFromAnotherThreadWhileAudioRunsNeverBreakTheAudio)
 {
     auto plugin = preparedWith (GetParam(), 48000.0, 3.0f, true);
     ASSERT_NE (plugin, nullptr);
@@ -367,7 +367,7 @@ TEST_P (StressHost, rateAndOnAutomatedFromAnotherThreadWhileAudioRunsNeverBreakT
     EXPECT_EQ (firstDifference (audio, dry, 960), -1);
 }
 
-TEST_P (StressHost, stateSavedAndRestoredWhileAudioRunsEndsInTheLastRestoredState)
+TEST_P (StressHost, StateSavedAndRestoredWhileAudioRunsEndsInTheLastRestoredState)
 {
     auto plugin = preparedWith (GetParam(), 44100.0, 2.0f, true);
     ASSERT_NE (plugin, nullptr);
@@ -432,7 +432,7 @@ TEST_P (StressHost, stateSavedAndRestoredWhileAudioRunsEndsInTheLastRestoredStat
     EXPECT_EQ (HostedQuenby::parameter (*plugin, "On")->getValue(), 0.0f);
 }
 
-TEST_P (StressHost, hostBypassToggledRapidlyFollowsTheReferenceFadesExactly)
+TEST_P (StressHost, HostBypassToggledRapidlyFollowsTheReferenceFadesExactly)
 {
     for (const auto sampleRate : { 44100.0, 96000.0 })
     {
@@ -464,7 +464,7 @@ TEST_P (StressHost, hostBypassToggledRapidlyFollowsTheReferenceFadesExactly)
     }
 }
 
-TEST_P (StressHost, silentDenormalLoudAndNonFiniteInputIsSurvivedAndOutputIsFiniteOnceItHasPassed)
+TEST_P (StressHost, SilentDenormalLoudAndNonFiniteInputIsSurvivedAndOutputIsFiniteOnceItHasPassed)
 {
     const auto sampleRate = 48000.0;
     const auto nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
@@ -517,7 +517,7 @@ TEST_P (StressHost, silentDenormalLoudAndNonFiniteInputIsSurvivedAndOutputIsFini
     }
 }
 
-TEST_P (StressHost, layoutsBeyondStereoAndMonoIntoStereoAreRefusedAndTheInstanceStaysStereo)
+TEST_P (StressHost, LayoutsBeyondStereoAndMonoIntoStereoAreRefusedAndTheInstanceStaysStereo)
 {
     auto plugin = preparedWith (GetParam(), 48000.0, 4.0f, true);
     ASSERT_NE (plugin, nullptr);
@@ -549,7 +549,7 @@ TEST_P (StressHost, layoutsBeyondStereoAndMonoIntoStereoAreRefusedAndTheInstance
     EXPECT_EQ (firstDifference (audio, referenceRender (input, 48000.0, 4.0f, true, blocks)), -1);
 }
 
-TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomationRunAndNothingIsLeftBehind)
+TEST_P (StressHost, ThePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomationRunAndNothingIsLeftBehind)
 {
     // JUCE's LV2 host puts the plug-in's interface into an X window of its own at once, which runs
     // into the window trouble described below; the LV2 shares the processor and editor code with
@@ -664,7 +664,7 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
     EXPECT_EQ (afterLast.openFiles, afterTenth.openFiles);
 }
 
-TEST_P (StressHost, longPlayAtRandomBlockSizesRatesAndSettingsWithStateSavedEverySecondSoundsLikeTheReference)
+TEST_P (StressHost, LongPlayAtRandomBlockSizesRatesAndSettingsWithStateSavedEverySecondSoundsLikeTheReference)
 {
     // One instance for the whole run, as a host keeps one through a session: blocks of 0 to 4096
     // samples, the sample rate changed every so often (released and prepared again), Rate, On and

@@ -35,7 +35,7 @@ juce::AudioBuffer<float> inOneBlock (const juce::AudioBuffer<float>& input, doub
 }
 } // namespace
 
-TEST (BlockSizeInvariance, atAConstantRateTheOutputIsBitIdenticalWhateverTheHostsBlockSizes)
+TEST (BlockSizeInvariance, AtAConstantRateTheOutputIsBitIdenticalWhateverTheHostsBlockSizes)
 {
     for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
     {
@@ -66,7 +66,7 @@ TEST (BlockSizeInvariance, atAConstantRateTheOutputIsBitIdenticalWhateverTheHost
 // prepare. A change made at sample s is read at the start b of the first block that starts at or
 // after s and acts from the first tick at or after b: at most (block size - 1) + 63 samples late.
 // Hosts whose blocks read the change within the same tick period give bit-identical output.
-TEST (BlockSizeInvariance, aRateChangeActsAtTheFirstControlTickAfterTheBlockThatReadsIt)
+TEST (BlockSizeInvariance, ARateChangeActsAtTheFirstControlTickAfterTheBlockThatReadsIt)
 {
     const auto sampleRate = 48000.0;
     const auto total = 24000;

@@ -68,7 +68,7 @@ std::vector<std::pair<std::string, BlockSizes>> blockSchedules()
 }
 } // namespace
 
-TEST (BypassGuarantee, afterTheTenMillisecondFadeTheOutputIsTheInputBitForBit)
+TEST (BypassGuarantee, AfterTheTenMillisecondFadeTheOutputIsTheInputBitForBit)
 {
     for (const auto sampleRate : commonSampleRates)
         for (const auto& [scheduleName, sizes] : blockSchedules())
@@ -96,7 +96,7 @@ TEST (BypassGuarantee, afterTheTenMillisecondFadeTheOutputIsTheInputBitForBit)
 // During a fade the output is the linear crossfade y = x + m (w - x) between the dry input x and
 // the full chorus w, m moving by 1/(0.01 sr) per sample. So no output step exceeds the larger of
 // the dry and chorus steps by more than that share of their difference: nothing clicks.
-TEST (BypassGuarantee, eachFadeIsTheLinearCrossfadeSoNoStepExceedsWhatTheRampAllows)
+TEST (BypassGuarantee, EachFadeIsTheLinearCrossfadeSoNoStepExceedsWhatTheRampAllows)
 {
     for (const auto sampleRate : commonSampleRates)
         for (const auto& [scheduleName, sizes] : blockSchedules())

@@ -100,7 +100,7 @@ void runMessageLoopFor (std::chrono::milliseconds duration)
 }
 } // namespace
 
-TEST (ThreadedProcessor, parametersChangedFromAnotherThreadWhileAudioRunsKeepEveryBlockFiniteAndBounded)
+TEST (ThreadedProcessor, ParametersChangedFromAnotherThreadWhileAudioRunsKeepEveryBlockFiniteAndBounded)
 {
     QuenbyProcessor p;
     p.prepareToPlay (48000.0, 4096);
@@ -142,7 +142,7 @@ TEST (ThreadedProcessor, parametersChangedFromAnotherThreadWhileAudioRunsKeepEve
     EXPECT_EQ (firstDifference (tail, dry, 480), -1);
 }
 
-TEST (ThreadedProcessor, stateSavedAndRestoredWhileAudioRunsEndsWithExactlyTheLastRestoredValues)
+TEST (ThreadedProcessor, StateSavedAndRestoredWhileAudioRunsEndsWithExactlyTheLastRestoredValues)
 {
     QuenbyProcessor p;
     p.prepareToPlay (44100.0, 4096);
@@ -185,7 +185,7 @@ TEST (ThreadedProcessor, stateSavedAndRestoredWhileAudioRunsEndsWithExactlyTheLa
     EXPECT_EQ (finalState, states[1]);
 }
 
-TEST (ThreadedProcessor, theEditorFollowsParametersChangedFromOtherThreadsWhileAudioRuns)
+TEST (ThreadedProcessor, TheEditorFollowsParametersChangedFromOtherThreadsWhileAudioRuns)
 {
     QuenbyProcessor p (
         [] (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters) {
