@@ -1,6 +1,7 @@
 #include "ChorusEngine.h"
 #include "ChorusReference.h"
 #include "TestAccess.h"
+#include "TestHelpers.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>

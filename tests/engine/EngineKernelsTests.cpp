@@ -1,4 +1,5 @@
 #include "EngineKernels.h"
+#include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@ void straightforward (ChorusVoice& v, int32_t whole, double fraction, double mix
     if (! std::isfinite (v.toneState))
         v.toneState = 0.0;
     sample = (float) ((double) x + mix * ((double) x * 0.7296 + v.toneState * 0.7296 - (double) x));
-}
-
-bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
 
 struct Fixture

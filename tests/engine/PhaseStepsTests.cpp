@@ -1,4 +1,5 @@
 #include "PhaseSteps.h"
+#include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@ std::vector<double> addedOneByOne (double phase, double increment, int count)
             phase -= 1.0;
     }
     return phases;
-}
-
-bool sameBits (double a, double b)
-{
-    return std::memcmp (&a, &b, sizeof a) == 0;
 }
 
 // Whether PhaseSteps agrees with the additions wherever it claims to; how many spans it took.

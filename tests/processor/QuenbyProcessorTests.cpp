@@ -2,6 +2,7 @@
 #include "ChorusReference.h"
 #include "QuenbyProcessor.h"
 #include "TestAccess.h"
+#include "TestHelpers.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,6 @@
 namespace
 {
 using Layout = juce::AudioProcessor::BusesLayout;
-
-void setParameter (QuenbyProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-float parameterValue (QuenbyProcessor& p, const char* id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
 
 Layout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
 {

@@ -1,5 +1,6 @@
 #include "QuenbyProcessor.h"
 #include "SavedStateGuard.h"
+#include "TestHelpers.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,6 @@
 
 namespace
 {
-void setParameter (QuenbyProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-float parameterValue (QuenbyProcessor& p, const char* id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
-
 /** A state block around the given XML text, byte for byte: magic, byte count, text, zero. */
 juce::MemoryBlock stateBlockOf (const char* xmlText)
 {

@@ -2,6 +2,7 @@
 #include "ChorusReference.h"
 #include "HostedQuenby.h"
 #include "ProcessMemory.h"
+#include "TestHelpers.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -337,7 +338,7 @@ TEST_P (StressHost, RateAndOnAutomatedFromAnotherThreadWhileAudioRunsNeverBreakT
                 for (int c = 0; c < 2; ++c)
                     block.copyFrom (c, 0, input, c, 0, n);
                 plugin->processBlock (block, midi);
-                badBlocks += isBoundedAndFinite (block, 0.7296f + 1e-6f) ? 0 : 1;
+                badBlocks += isBoundedAndFinite (block, peakForInputWithinHalfScale) ? 0 : 1;
                 ++blocks;
             }
         });
@@ -402,7 +403,7 @@ TEST_P (StressHost, StateSavedAndRestoredWhileAudioRunsEndsInTheLastRestoredStat
                 for (int c = 0; c < 2; ++c)
                     block.copyFrom (c, 0, input, c, 0, n);
                 plugin->processBlock (block, midi);
-                badBlocks += isBoundedAndFinite (block, 0.7296f + 1e-6f) ? 0 : 1;
+                badBlocks += isBoundedAndFinite (block, peakForInputWithinHalfScale) ? 0 : 1;
             }
         });
     std::thread host (
@@ -479,9 +480,9 @@ TEST_P (StressHost, SilentDenormalLoudAndNonFiniteInputIsSurvivedAndOutputIsFini
         { "silence", [] (int) { return 0.0f; }, 0.0f, true },
         { "denormals", [] (int i) { return (i % 2 ? 1.0f : -1.0f) * 1e-40f; }, 1e-37f, true },
         { "loud", [] (int i) { return (i % 3 ? 1.0e6f : -1.0e6f); }, 1.46e6f, true },
-        { "NaN", [=] (int) { return nan; }, 0.7296f + 1e-6f, false },
-        { "+inf", [=] (int) { return inf; }, 0.7296f + 1e-6f, false },
-        { "-inf", [=] (int) { return -inf; }, 0.7296f + 1e-6f, false },
+        { "NaN", [=] (int) { return nan; }, peakForInputWithinHalfScale, false },
+        { "+inf", [=] (int) { return inf; }, peakForInputWithinHalfScale, false },
+        { "-inf", [=] (int) { return -inf; }, peakForInputWithinHalfScale, false },
         { "mixed",
           [=] (int i) { return i % 4 == 0 ? nan : (i % 4 == 1 ? inf : (i % 4 == 2 ? 1e-40f : -1e6f)); },
           1.46e6f, false },
@@ -501,7 +502,7 @@ TEST_P (StressHost, SilentDenormalLoudAndNonFiniteInputIsSurvivedAndOutputIsFini
 
         // The tap reaches at most 10 ms back: after that every sample is finite and in bounds again.
         const auto clear = badTo + (int) std::ceil (0.01 * sampleRate) + 2;
-        const auto quietBound = c.bound == 0.0f ? 0.0f : 0.7296f + 1e-6f;
+        const auto quietBound = c.bound == 0.0f ? 0.0f : peakForInputWithinHalfScale;
         EXPECT_TRUE (isBoundedAndFinite (audio, std::max (quietBound, 0.0f), 0, badFrom)) << c.name;
         if (c.finiteDuring)
         {
@@ -590,7 +591,7 @@ TEST_P (StressHost, ThePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
                 for (int c = 0; c < 2; ++c)
                     block.copyFrom (c, 0, input, c, 0, n);
                 plugin->processBlock (block, midi);
-                badBlocks += isBoundedAndFinite (block, 0.7296f + 1e-6f) ? 0 : 1;
+                badBlocks += isBoundedAndFinite (block, peakForInputWithinHalfScale) ? 0 : 1;
                 std::this_thread::sleep_for (std::chrono::microseconds (500));
             }
         });

@@ -63,7 +63,7 @@ private:
             // |dry| <= 0.5 and the low-pass never exceeds its input, so 0.7296 (0.5 + 0.5) bounds it.
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < n; ++i)
-                    if (! (std::abs (block.getSample (c, i)) <= 0.7296f + 1e-6f))
+                    if (! (std::abs (block.getSample (c, i)) <= peakForInputWithinHalfScale))
                     {
                         ++badBlockCount;
                         c = 2;

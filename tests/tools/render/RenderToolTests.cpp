@@ -1,4 +1,5 @@
 #include "QuenbyProcessor.h"
+#include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -84,12 +85,6 @@ struct Change
     float value;
 };
 
-void setParameter (QuenbyProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 /** The processor driven in the test as a host would: blocks on a grid of `blockSize` from the
     start, split wherever a change falls inside one. */
 juce::AudioBuffer<float> processDirectly (const Audio& input, int blockSize, float rate, bool on,
@@ -138,11 +133,6 @@ juce::AudioBuffer<float> processDirectly (const Audio& input, int blockSize, flo
 
     processor.releaseResources();
     return output;
-}
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
 /** Bit-for-bit equality of samples [from, to) of every channel (to < 0: to the end). */
