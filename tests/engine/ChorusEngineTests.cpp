@@ -13,11 +13,6 @@
 
 namespace
 {
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-
 // One step of a scripted session: the target rate and switch for a block of a given length.
 struct Step
 {
@@ -76,43 +71,40 @@ TEST (ChorusEngine, MatchesTheStraightforwardChorusBitForBitAtEveryRateAndBlockS
         { 900, -3.0, true },  { 900, 14.0, true },
     };
 
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 22050.0, 192000.0 })
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 22050.0, 192000.0 })
         for (const int block : { 1, 7, 64, 100, 512, 4096 })
             for (const bool wideSweep : { true, false })
                 EXPECT_EQ (firstDifference (rate, block, script, 7, wideSweep), -1)
                     << rate << " Hz, blocks of " << block << (wideSweep ? "" : ", portable sweep");
 }
 
-TEST (ChorusEngine, DelayLinesAndCoefficientsFollowTheSampleRate)
+TEST (ChorusEngine, TheWetSoundsLowPassReadFromAnImpulsesTailHasItsCornerAt7kHzAtEverySampleRate)
 {
-    struct Case
-    {
-        double rate;
-        int length;
-    };
-    for (const auto& c : { Case{ 44100, 512 }, Case{ 48000, 512 }, Case{ 88200, 1024 }, Case{ 96000, 1024 },
-                           Case{ 176400, 2048 }, Case{ 192000, 2048 } })
+    // An impulse arrives in the wet sound 7 ms late (give or take the sweep), spread over two samples by the
+    // delay's interpolation; after that only the one-pole low-pass rings, each sample its pole times the one
+    // before. The pole read from the output gives the corner: -ln (pole) * rate / 2 pi.
+    for (const double sampleRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
         ChorusEngine engine;
-        engine.prepare (c.rate);
-        for (int v = 0; v < 2; ++v)
-        {
-            const auto& voice = TestAccess::voice (engine, v);
-            EXPECT_EQ ((int) voice.delayBuffer.size(), c.length) << c.rate;
-            EXPECT_EQ (voice.mask, c.length - 1);
-            EXPECT_EQ (voice.writeIndex, 0);
-            EXPECT_NEAR (voice.tonePole, std::exp (-2.0 * M_PI * 7000.0 / c.rate), 1e-15);
-            EXPECT_NEAR (voice.depthCoefficient, 1.0 - std::exp (-1.0 / (0.05 * c.rate)), 1e-15);
-        }
-        EXPECT_NEAR (TestAccess::mixStep (engine) * c.rate * 0.01, 1.0, 1e-12);
-        EXPECT_NEAR (TestAccess::rateCoefficient (engine), 1.0 - std::exp (-64.0 / (0.02 * c.rate)), 1e-15);
-        EXPECT_EQ (TestAccess::mix (engine), 1.0);
-    }
+        engine.start (sampleRate, 10.0, true); // the shallowest, so the delay barely moves
+        std::vector<float> audio ((std::size_t) (sampleRate * 0.01), 0.0f);
+        audio[0] = 1.0f;
+        float* channels[] = { audio.data() };
+        engine.process (channels, 1, (int) audio.size(), true);
 
-    ChorusEngine at48k;
-    at48k.prepare (48000.0);
-    EXPECT_NEAR (TestAccess::voice (at48k, 0).tonePole, 0.39999715, 1e-8);
-    EXPECT_NEAR (TestAccess::rateCoefficient (at48k), 0.0644930, 1e-7);
+        const auto arrival =
+            (int) (std::find_if (audio.begin() + 1, audio.end(), [] (float x) { return x != 0.0f; }) -
+                   audio.begin());
+        EXPECT_NEAR (arrival / sampleRate, 0.007, 0.0006 + 2.0 / sampleRate)
+            << sampleRate; // 7 ms, give or take Rate 10's depth
+
+        double logs = 0.0;
+        const int first = arrival + 3, count = 8;
+        for (int i = first; i < first + count; ++i)
+            logs += std::log ((double) audio[(std::size_t) i + 1] / (double) audio[(std::size_t) i]);
+        const auto corner = -(logs / count) * sampleRate / (2.0 * M_PI);
+        EXPECT_NEAR (corner, 7000.0, 0.5) << sampleRate;
+    }
 }
 
 TEST (ChorusEngine, RateSetsLfoSpeedAndDepthAndIsClampedToItsRange)
@@ -140,24 +132,17 @@ TEST (ChorusEngine, RateSetsLfoSpeedAndDepthAndIsClampedToItsRange)
     EXPECT_NEAR (0.007 * TestAccess::voice (engine, 0).sampleRate, 336.0, 1e-9);
 }
 
-TEST (ChorusEngine, RateGlideSnapsOntoItsTargetAtTheExpectedTick)
+TEST (ChorusEngine, AGlideAllTheWayToItsTargetSoundsLikeTheStraightforwardChorusBeforeAndAfterItLands)
 {
-    for (const auto& [sampleRate, snapTick] : { std::pair{ 48000.0, 209 }, std::pair{ 44100.0, 192 } })
+    // Each glide is held for half a second, well past its landing (about 0.27 s of control ticks),
+    // where the rate snaps onto its target: a glide that landed early, late or never drifts off
+    // the reference's output there.
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
     {
-        ChorusEngine engine;
-        engine.prepare (sampleRate);
-        engine.setRate (0.0);
-        engine.setTargetRate (10.0);
-
-        std::vector<float> silence (64, 0.0f);
-        float* channels[] = { silence.data(), silence.data() };
-        int tick = 0;
-        while (TestAccess::rate (engine) != 10.0 && tick < 1000)
-        {
-            engine.process (channels, 1, 64, true); // one tick per 64 samples
-            ++tick;
-        }
-        EXPECT_EQ (tick, snapTick) << sampleRate;
+        const auto half = (int) (rate * 0.5);
+        const std::vector<Step> script = { { half, 10.0, true }, { half, 0.0, true }, { half, 4.5, true } };
+        for (const int block : { 64, 1000 })
+            EXPECT_EQ (firstDifference (rate, block, script, 11), -1) << rate << " Hz, blocks of " << block;
     }
 }
 

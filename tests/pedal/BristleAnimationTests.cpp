@@ -9,9 +9,11 @@ namespace
 {
 constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
 
-// The bristles' area [175.5, 113.5, 200.5, 52] at the design size, widened to whole pixels and by
-// 2 pixels all round.
-const juce::Rectangle<int> bristleRepaint{ 173, 111, 205, 57 };
+// The bristles' area at the design size, widened to whole pixels and by 2 pixels all round.
+juce::Rectangle<int> bristleRepaint()
+{
+    return manifestRect ("quenbyBrush").getSmallestIntegerContainer().expanded (2);
+}
 
 int countTicks (QuenbyEditor& editor, int& ticks)
 {
@@ -63,7 +65,7 @@ TEST (BristleAnimation, RateChangeStartsTheSpringWhichSettlesStopsTheTimerAndRep
     const auto duringTicks = shown.window.takeRepaints();
     EXPECT_FALSE (duringTicks.empty());
     for (const auto& r : duringTicks)
-        EXPECT_TRUE (bristleRepaint.contains (r)) << r.toString();
+        EXPECT_TRUE (bristleRepaint().contains (r)) << r.toString();
 }
 
 // Just after a Rate change the bristles still lie where they last saw the stem, as far behind it as

@@ -2,6 +2,8 @@
 
 #include "QuenbyArtSource.h"
 
+#include "kt/art/ArtStore.h"
+
 #include <cstring>
 
 //==============================================================================
@@ -83,6 +85,13 @@ void setFromHost (QuenbyProcessor& processor, const juce::String& id, float valu
 {
     auto* parameter = processor.parameters.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+juce::Rectangle<float> manifestRect (const char* name)
+{
+    const kt::ArtStore store (quenbyArtSource());
+    EXPECT_TRUE (store.getManifest().hasRect (name)) << name;
+    return store.getManifest().rect (name, {});
 }
 
 juce::Image snapshot (juce::Component& component, float scale)

@@ -220,8 +220,9 @@ TEST (QuenbyEditor, PressedFootswitchShowsOnlyWhileHeldOverIt)
     shown.window.takeRepaints();
     shown.window.press (footswitchCentre);
     const auto repaints = shown.window.takeRepaints();
-    EXPECT_TRUE (std::any_of (repaints.begin(), repaints.end(),
-                              [] (auto r) { return r.contains (juce::Rectangle<int> (227, 386, 94, 100)); }))
+    EXPECT_TRUE (std::any_of (
+        repaints.begin(), repaints.end(),
+        [] (auto r) { return r.contains (manifestRect ("footswitch").getSmallestIntegerContainer()); }))
         << "pressing repaints the footswitch, where the editor draws the pressed image";
     EXPECT_TRUE (showsPressed());
     shown.window.drag ({ 20.0f, 20.0f });
@@ -355,9 +356,9 @@ TEST (QuenbyEditor, LeverAndFootswitchSitOverTheirArtAtEveryWindowSize)
                 juce::roundToInt (r.getWidth() * s), juce::roundToInt (r.getHeight() * s));
         };
 
-        EXPECT_EQ (TestAccess::leverKnob (editor).getBounds(), place ({ 125, 20, 352, 188 }))
+        EXPECT_EQ (TestAccess::leverKnob (editor).getBounds(), place (manifestRect ("leverArea")))
             << size.toString();
-        EXPECT_EQ (TestAccess::footswitch (editor).getBounds(), place ({ 227, 386, 94, 100 }))
+        EXPECT_EQ (TestAccess::footswitch (editor).getBounds(), place (manifestRect ("footswitch")))
             << size.toString();
     }
 }
