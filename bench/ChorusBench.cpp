@@ -283,6 +283,12 @@ int main (int argc, char** argv)
     if (mkdtemp (home) != nullptr)
         setenv ("HOME", home, 1);
 
+    // lilv, too, finds this build's LV2 before any installed copy, and the other makers' after it.
+    const auto* lv2Path = std::getenv ("LV2_PATH");
+    const auto ownFirst = std::string (QUENBY_LV2_FOLDER) + ":" +
+                          (lv2Path != nullptr ? lv2Path : "/usr/local/lib/lv2:/usr/lib/lv2");
+    setenv ("LV2_PATH", ownFirst.c_str(), 1);
+
     juce::ScopedJuceInitialiser_GUI framework;
     const auto add =
         [] (const std::string& name, std::string label, std::function<void (benchmark::State&)> run)
@@ -385,6 +391,11 @@ int main (int argc, char** argv)
         { { "level", 1.0f }, { "delay", 0.014f }, { "depth", 0.264f }, { "freq", 0.43f } },
         "GxChorus-Stereo (Guitarix LV2), 0.43 Hz, delay 0.014 (centre 7 ms), depth 0.264, level 1, stereo");
 
+    // The built LV2 again, called as a bare host calls it (as Ardour does): the plug-in's own wrapper
+    // without the framework's LV2 hosting around it.
+    addLv2 ("BM_QuenbyLV2Bare", QUENBY_LV2_URI, {},
+            "Quenby LV2 (built, in a bare lilv host), Rate 3, stereo");
+
     for (auto& peer : ladspa)
         add (peer.name, peer.settings,
              [&peer] (benchmark::State& state) { runPlugins (state, peer.instances); });
@@ -428,7 +439,7 @@ int main (int argc, char** argv)
         std::printf ("silence after burst / noise              %8.3f  (target <= 1.1)\n",
                      m["BM_ChorusEngineSilenceAfterBurst"].nsPerSample /
                          m["BM_ChorusEngineOnNoiseRefilled"].nsPerSample);
-    for (const auto* wrapper : { "BM_QuenbyVST3", "BM_QuenbyLV2" })
+    for (const auto* wrapper : { "BM_QuenbyVST3", "BM_QuenbyLV2", "BM_QuenbyLV2Bare" })
         if (m.count (wrapper) && m.count ("BM_ChorusEngine"))
             std::printf ("%-40s %+.0f %% over the engine alone (the wrapper and the processor)\n",
                          wrapper + 3,

@@ -2,6 +2,8 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
 #include <cmath>
@@ -20,7 +22,13 @@ struct Lv2Plugin::Host
                           } };
     LV2_Feature mapFeature{ LV2_URID__map, &map };
     LV2_Feature unmapFeature{ LV2_URID__unmap, &unmap };
-    const LV2_Feature* features[3] = { &mapFeature, &unmapFeature, nullptr };
+    // The largest block, as hosts tell it (some plug-ins refuse to start without it).
+    int32_t maxBlock = 0;
+    LV2_Options_Option options[2] = {};
+    LV2_Feature optionsFeature{ LV2_OPTIONS__options, options };
+    LV2_Feature boundedBlocksFeature{ LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature* features[5] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedBlocksFeature,
+                                       nullptr };
 
     Host() { lilv_world_load_all (world); }
     ~Host() { lilv_world_free (world); }
@@ -35,10 +43,18 @@ struct Lv2Plugin::Host
     }
 };
 
-Lv2Plugin::Lv2Plugin (const std::string& uri, double sampleRate, int,
+Lv2Plugin::Lv2Plugin (const std::string& uri, double sampleRate, int maxBlock,
                       const std::map<std::string, float>& controls, std::string& error)
     : host (std::make_unique<Host>())
 {
+    host->maxBlock = maxBlock;
+    host->options[0] = { LV2_OPTIONS_INSTANCE,
+                         0,
+                         host->urid (LV2_BUF_SIZE__maxBlockLength),
+                         sizeof (int32_t),
+                         host->urid (LV2_ATOM__Int),
+                         &host->maxBlock };
+
     auto* world = host->world;
     auto* uriNode = lilv_new_uri (world, uri.c_str());
     const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uriNode);

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-/** Another maker's LV2 plug-in, loaded from its installed bundle through lilv as a host loads it:
-    one instance, its control ports set by symbol, its audio run in blocks. */
+/** An LV2 plug-in, loaded from its installed bundle through lilv as a bare host loads it: one
+    instance, its control ports set by symbol, its audio run in blocks, its event ports given an
+    empty sequence in and room for events out. */
 class Lv2Plugin
 {
 public:

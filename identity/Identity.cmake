@@ -11,6 +11,8 @@ set (QUENBY_WEB_DOMAIN "tarnwicksound.com")
 set (QUENBY_WEBSITE "https://${QUENBY_WEB_DOMAIN}")
 set (QUENBY_LV2_URI "https://${QUENBY_WEB_DOMAIN}/plugins/quenby")
 set (QUENBY_BUNDLE_ID "com.tarnwicksound.quenby")
+# The licence the plug-in is published under (LICENSE), as formats that name one take it.
+set (QUENBY_LICENSE_URI "https://spdx.org/licenses/GPL-3.0-only")
 
 # Where package metadata sends questions about the package (Debian needs a maintainer address); the
 # plug-in's own metadata names no mailbox.

@@ -98,7 +98,9 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     {
         onAttachment = std::make_unique<juce::ParameterAttachment> (
             *on, [this] (float value) { showOnOrOff (value); }, nullptr);
-        onAttachment->sendInitialUpdate(); // sets the lamp; nothing repaints before `ready`
+        // Read at once, after the attachment listens: off the framework's message thread its own
+        // first update only arrives later, and a change from now on reaches the callback.
+        showOnOrOff (on->convertFrom0to1 (on->getValue())); // nothing repaints before `ready`
 
         if (on->getParameterIndex() >= 0)
             footswitch.getProperties().set ("ktControlParameterIndex", on->getParameterIndex());
@@ -125,7 +127,15 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     footswitch.setExplicitFocusOrder (2);
 
     animator.onTick = [this] { animationTick(); };
-    shownLeverDegrees = leverDegreesAt (leverKnob.slider.getValue());
+
+    // The lever shows the parameter itself, not the slider: a host may build the editor on a
+    // thread other than the framework's message thread (a VST3 host on Linux does, until it
+    // attaches the window), and then the slider hears of the value only later.
+    if (auto* speed = parameters.getParameter (QuenbyParameters::Rate::id))
+        shownLeverDegrees = leverDegreesAt (speed->convertFrom0to1 (speed->getValue()));
+    else
+        shownLeverDegrees = leverDegreesAt (leverKnob.slider.getValue());
+
     setUpBrush();
     findLeverSilhouette();
     shownBristleTarget = shownBristleAngle = brush.spring.angle;

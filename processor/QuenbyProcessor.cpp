@@ -18,6 +18,20 @@ void QuenbyProcessor::prepareToPlay (double sampleRate, int)
 {
     startEngine (sampleRate);
     setLatencySamples (0);
+    tellTheHostEveryValue();
+}
+
+void QuenbyProcessor::tellTheHostEveryValue()
+{
+    // An LV2 host learns a parameter's value only from the plug-in (the framework's LV2 client
+    // sends the host every value reported here, at its next run), never from the metadata's
+    // defaults or a restored state; other formats' hosts read the values themselves. The framework
+    // prepares an LV2 instance once, as it is made, and before any state is restored.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void QuenbyProcessor::startEngine (double sampleRate)
@@ -102,5 +116,6 @@ void QuenbyProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         parameters.replaceState (juce::ValueTree::fromXml (*xml));
         stateRestored = true;
+        tellTheHostEveryValue();
     }
 }

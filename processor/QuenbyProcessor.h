@@ -45,10 +45,11 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return editorFactory != nullptr; }
 
+    /** One program, which hosts list by its name; it holds no settings of its own. */
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destination) override;
@@ -60,6 +61,7 @@ private:
     friend struct TestAccess;
 
     void startEngine (double sampleRate);
+    void tellTheHostEveryValue();
     void process (juce::AudioBuffer<float>& buffer, bool on) noexcept;
 
     std::atomic<float>* rateValue = nullptr;

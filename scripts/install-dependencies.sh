@@ -29,7 +29,7 @@ node_packages=false
 for option in "$@"; do
     case "$option" in
         --tests)
-            packages+=(libgtest-dev libbenchmark-dev ardour lilv-utils lv2-dev sordi xvfb xauth xdotool python3
+            packages+=(libgtest-dev libbenchmark-dev ardour lilv-utils lv2-dev sordi xvfb xauth xdotool imagemagick python3
                 binutils-mingw-w64-x86-64 cpp icoutils
                 clang libclang-rt-14-dev clang-format-14
                 lintian desktop-file-utils appstream man-db

@@ -13,6 +13,8 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "kt/style/Palette.h"
+
 #include <cstdlib>
 #include <iostream>
 
@@ -26,7 +28,43 @@ namespace
 const char* const editorWidthKey = "editorWidth";
 const char* const editorHeightKey = "editorHeight";
 
-/** The framework's window, which also puts the editor back at the size it had when the app closed. */
+/** The framework's look, with a ring on a button while it has the keyboard focus. */
+class WindowButtonLook final : public juce::LookAndFeel_V4
+{
+public:
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
+                               bool highlighted, bool down) override
+    {
+        juce::LookAndFeel_V4::drawButtonBackground (g, button, background, highlighted, down);
+
+        if (button.hasKeyboardFocus (false))
+        {
+            g.setColour (kt::Palette::accent);
+            g.drawRoundedRectangle (button.getLocalBounds().toFloat().reduced (1.0f), 4.0f, 2.0f);
+        }
+    }
+};
+
+// The framework's own text button with that text, anywhere in the window. (Its headers define
+// Component as a macro for the framework's own.)
+juce::Button* findButton (Component& in, const juce::String& text)
+{
+    for (auto* child : in.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*> (child);
+            button != nullptr && button->getButtonText() == text)
+            return button;
+
+        if (auto* found = findButton (*child, text))
+            return found;
+    }
+
+    return nullptr;
+}
+
+/** The framework's window, which also puts the editor back at the size it had when the app closed,
+    hands the keyboard to the face whenever the window becomes active, and shows where the keyboard
+    is on its own two buttons. */
 class QuenbyStandaloneWindow final : public juce::StandaloneFilterWindow
 {
 public:
@@ -34,10 +72,25 @@ public:
         : StandaloneFilterWindow (title, background, settings, false)
     {
         restoreEditorSize();
+
+        // The title bar's Options and the muted-input notice's Settings... are Tab stops: they show
+        // a ring while the keyboard is on them, and, as on the face, a click gives them no focus,
+        // so the ring is only ever the keyboard's.
+        for (const auto* text : { "Options", "Settings..." })
+            if (auto* button = findButton (*this, text))
+            {
+                button->setLookAndFeel (&buttonLook);
+                button->setMouseClickGrabsKeyboardFocus (false);
+                windowButtons.emplace_back (button);
+            }
     }
 
     ~QuenbyStandaloneWindow() override
     {
+        for (auto& button : windowButtons)
+            if (button != nullptr)
+                button->setLookAndFeel (nullptr);
+
         // Before the framework's window goes, and the editor with it.
         if (auto* settings = pluginHolder->settings.get())
             if (auto* editor = activeEditor())
@@ -47,7 +100,47 @@ public:
             }
     }
 
+    // The framework parks an activated window's focus on the window itself, where no key does
+    // anything: the keys belong to the face.
+    void activeWindowStatusChanged() override
+    {
+        juce::StandaloneFilterWindow::activeWindowStatusChanged();
+        handTheKeysToTheFace();
+    }
+
+    void focusGained (FocusChangeType cause) override
+    {
+        juce::StandaloneFilterWindow::focusGained (cause);
+
+        // Not from inside the framework's own handing out of the focus.
+        juce::MessageManager::callAsync (
+            [window = SafePointer<QuenbyStandaloneWindow> (this)]
+            {
+                if (window != nullptr)
+                    window->handTheKeysToTheFace();
+            });
+    }
+
 private:
+    void handTheKeysToTheFace()
+    {
+        auto* editor = activeEditor();
+
+        if (! isActiveWindow() || editor == nullptr || ! editor->isShowing() ||
+            editor->isCurrentlyBlockedByAnotherModalComponent())
+            return;
+
+        // Only from where the framework leaves it, the window itself or nowhere: focus the user
+        // put anywhere else (in the face, on the window's Options) stays where it is.
+        auto* focused = Component::getCurrentlyFocusedComponent();
+
+        if (focused == nullptr || focused == this)
+            editor->grabKeyboardFocus();
+    }
+
+    WindowButtonLook buttonLook;
+    std::vector<Component::SafePointer<juce::Button>> windowButtons;
+
     juce::AudioProcessorEditor* activeEditor() const
     {
         auto* processor = getAudioProcessor();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -18,12 +19,16 @@ juce::File bundle()
     return juce::File (QUENBY_LV2_BUNDLE);
 }
 
-ExternalTool lv2info()
+/** lv2info on the bundle alone, or beside the installed LV2 specification (which defines the
+    plug-in classes, among others). */
+ExternalTool lv2info (bool withSpecification = false)
 {
     EXPECT_TRUE (ExternalTool::isInstalled (QUENBY_LV2INFO))
         << "lv2info is needed (Debian package lilv-utils)";
-    return ExternalTool::run ({ "/usr/bin/env", "LV2_PATH=" + bundle().getParentDirectory().getFullPathName(),
-                                QUENBY_LV2INFO, pluginUri });
+    auto path = bundle().getParentDirectory().getFullPathName();
+    if (withSpecification)
+        path << ":/usr/lib/lv2";
+    return ExternalTool::run ({ "/usr/bin/env", "LV2_PATH=" + path, QUENBY_LV2INFO, pluginUri });
 }
 
 /** The value after "Label:" on the first line that has it, trimmed. */
@@ -79,10 +84,10 @@ std::map<int, Port> portsOf (const juce::String& text)
 }
 
 /** A triple of N-Triples output: subject, predicate and object as written (IRIs without brackets,
-    literals without their datatype). */
+    literals without their datatype), and a literal's datatype. */
 struct Triple
 {
-    juce::String subject, predicate, object;
+    juce::String subject, predicate, object, datatype;
 };
 
 juce::String term (const juce::String& text)
@@ -110,7 +115,10 @@ std::vector<Triple> triplesOf (const juce::File& turtle)
         const auto rest = line.fromFirstOccurrenceOf (" ", false, false);
         const auto predicate = rest.upToFirstOccurrenceOf (" ", false, false);
         const auto object = rest.fromFirstOccurrenceOf (" ", false, false).dropLastCharacters (2);
-        triples.push_back ({ term (subject), term (predicate), term (object) });
+        const auto datatype = object.startsWith ("\"") && object.contains ("\"^^<")
+                                  ? term (object.fromLastOccurrenceOf ("^^", false, false))
+                                  : juce::String();
+        triples.push_back ({ term (subject), term (predicate), term (object), datatype });
     }
     return triples;
 }
@@ -124,6 +132,15 @@ std::vector<juce::String> objectsOf (const std::vector<Triple>& triples, const j
             objects.push_back (t.object);
     std::sort (objects.begin(), objects.end());
     return objects;
+}
+
+const Triple* findTriple (const std::vector<Triple>& triples, const juce::String& subject,
+                          const juce::String& predicate)
+{
+    for (auto& t : triples)
+        if (t.subject == subject && t.predicate == predicate)
+            return &t;
+    return nullptr;
 }
 } // namespace
 
@@ -173,11 +190,17 @@ TEST (Lv2Bundle, Lv2infoFindsTheEffectByItsUriWithMakerVersionAndStereoAudioPort
         EXPECT_EQ (symbols.count (symbol), 1u) << symbol;
 }
 
-TEST (Lv2Bundle, PublishesRateAndOnAsParametersWithTheirRangesAndDefaults)
+// Hosts build their controls for a parameter from its range type: a number is a slider over its
+// minimum and maximum (integer literals would make it an integer range), a boolean a switch. Port
+// properties and scale points belong to ports; on a parameter hosts ignore them.
+TEST (Lv2Bundle, PublishesRateAsAFloatOverItsRangeAndOnAsASwitch)
 {
     const auto triples = triplesOf (bundle().getChildFile ("dsp.ttl"));
     const auto rdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
     const auto label = "http://www.w3.org/2000/01/rdf-schema#label";
+    const auto range = "http://www.w3.org/2000/01/rdf-schema#range";
+    const auto atom = juce::String ("http://lv2plug.in/ns/ext/atom#");
+    const auto xsd = juce::String ("http://www.w3.org/2001/XMLSchema#");
 
     const std::vector<juce::String> parameters{ pluginUri + ":on",
                                                 pluginUri + ":" + QuenbyParameters::Rate::id };
@@ -188,32 +211,66 @@ TEST (Lv2Bundle, PublishesRateAndOnAsParametersWithTheirRangesAndDefaults)
     {
         const char* id;
         const char* name;
+        const char* type;
         double minimum, maximum, defaultValue;
+        std::set<juce::String> literalTypes;
     };
-    for (auto& e : { Expected{ QuenbyParameters::Rate::id, "Rate", 0.0, 10.0, 3.0 },
-                     Expected{ "on", "On", 0.0, 1.0, 1.0 } })
+    for (auto& e : { Expected{ QuenbyParameters::Rate::id,
+                               "Rate",
+                               "Float",
+                               0.0,
+                               10.0,
+                               3.0,
+                               { xsd + "decimal", xsd + "double" } },
+                     Expected{ "on", "On", "Bool", 0.0, 1.0, 1.0, { xsd + "integer" } } })
     {
         SCOPED_TRACE (e.id);
         const auto subject = pluginUri + ":" + e.id;
         const auto number = [&] (const char* property)
         {
-            const auto values = objectsOf (triples, subject, lv2 + property);
-            EXPECT_EQ (values.size(), 1u) << property;
-            return values.empty() ? -1.0 : values.front().getDoubleValue();
+            const auto* t = findTriple (triples, subject, lv2 + property);
+            if (t == nullptr)
+            {
+                ADD_FAILURE() << "no " << property;
+                return -1.0;
+            }
+            EXPECT_EQ (e.literalTypes.count (t->datatype), 1u) << property << " is a " << t->datatype;
+            EXPECT_EQ (objectsOf (triples, subject, lv2 + property).size(), 1u) << property;
+            return t->object.getDoubleValue();
         };
 
         EXPECT_EQ (objectsOf (triples, subject, rdfType), std::vector<juce::String>{ lv2 + "Parameter" });
         EXPECT_EQ (objectsOf (triples, subject, label), std::vector<juce::String>{ e.name });
+        EXPECT_EQ (objectsOf (triples, subject, range), std::vector<juce::String>{ atom + e.type });
         EXPECT_EQ (number ("minimum"), e.minimum);
         EXPECT_EQ (number ("maximum"), e.maximum);
         EXPECT_EQ (number ("default"), e.defaultValue);
+        EXPECT_TRUE (objectsOf (triples, subject, lv2 + "portProperty").empty());
+        EXPECT_TRUE (objectsOf (triples, subject, lv2 + "scalePoint").empty());
     }
+}
+
+// Hosts file plug-ins by class; package and plug-in browsers show the licence.
+TEST (Lv2Bundle, IsFiledAsAChorusUnderItsLicence)
+{
+    const auto info = lv2info (true);
+    ASSERT_EQ (info.exitCode, 0) << info.output;
+    EXPECT_EQ (field (info.output, "Class"), "Chorus Plugin");
+
+    const auto triples = triplesOf (bundle().getChildFile ("dsp.ttl"));
+    const auto types = objectsOf (triples, pluginUri, "http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+    for (auto* type : { "http://lv2plug.in/ns/lv2core#Plugin", "http://lv2plug.in/ns/lv2core#ChorusPlugin",
+                        "http://usefulinc.com/ns/doap#Project" })
+        EXPECT_NE (std::find (types.begin(), types.end(), type), types.end()) << type;
+    EXPECT_EQ (objectsOf (triples, pluginUri, "http://usefulinc.com/ns/doap#license"),
+               std::vector<juce::String>{ QUENBY_LICENSE_URI });
 }
 
 // The framework's writer names the maker's mailbox even when there is none (an empty IRI, which
 // hosts resolve to the metadata file and show as the author's address), and writes one preset per
-// program, labelled with the program's empty name.
-TEST (Lv2Bundle, TheMakerHasNoEmptyMailboxAndNoPresetGoesWithoutAName)
+// program, which loads the program: Quenby's one program holds no settings, so such a preset would
+// change nothing.
+TEST (Lv2Bundle, TheMakerHasNoEmptyMailboxAndNoPresetThatChangesNothing)
 {
     const auto info = lv2info();
     ASSERT_EQ (info.exitCode, 0) << info.output;
@@ -224,18 +281,12 @@ TEST (Lv2Bundle, TheMakerHasNoEmptyMailboxAndNoPresetGoesWithoutAName)
     for (auto& t : triplesOf (bundle().getChildFile ("dsp.ttl")))
         EXPECT_NE (t.predicate, foaf + "mbox") << "a mailbox " << t.object;
 
-    const auto manifest = triplesOf (bundle().getChildFile ("manifest.ttl"));
-    for (auto& t : manifest)
-        if (t.predicate == "http://www.w3.org/1999/02/22-rdf-syntax-ns#type" &&
-            t.object == "http://lv2plug.in/ns/ext/presets#Preset")
-        {
-            const auto labels = objectsOf (manifest, t.subject, "http://www.w3.org/2000/01/rdf-schema#label");
-            ASSERT_EQ (labels.size(), 1u) << t.subject;
-            EXPECT_TRUE (labels.front().isNotEmpty()) << t.subject;
-        }
+    for (auto* file : { "manifest.ttl", "dsp.ttl" })
+        for (auto& t : triplesOf (bundle().getChildFile (file)))
+            EXPECT_NE (t.object, "http://lv2plug.in/ns/ext/presets#Preset") << file << ": " << t.subject;
 }
 
-TEST (Lv2Bundle, Lv2ValidateFindsNoErrorsBeyondThoseOfTheFrameworksMetadataWriter)
+TEST (Lv2Bundle, Lv2ValidateFindsNoErrors)
 {
     ASSERT_TRUE (ExternalTool::isInstalled (QUENBY_LV2_VALIDATE))
         << "lv2_validate is needed (Debian packages lv2-dev and sordi)";
@@ -245,50 +296,37 @@ TEST (Lv2Bundle, Lv2ValidateFindsNoErrorsBeyondThoseOfTheFrameworksMetadataWrite
         command.add (ttl.getFullPathName());
     const auto validation = ExternalTool::run (command);
 
-    // What JUCE 7.0.5 writes for every plug-in, and for every switch parameter (portProperty on a
-    // parameter, not a port): message, then a word each of the subject, predicate and object. (Its
-    // nameless preset, which brought two more, is taken out after the build.)
-    const std::set<juce::String> knownErrors{
-        "Subject not in domain <http://usefulinc.com/ns/doap#Project>|quenby|doap#maintainer|",
-        "Subject not in domain <http://usefulinc.com/ns/doap#Project>|quenby|doap#release|",
-        "Object not in range "
-        "<http://lv2plug.in/ns/lv2core#ExtensionData>|quenby:UI|lv2core#extensionData|ui#noUserResize",
-        "Object not in range "
-        "<http://lv2plug.in/ns/lv2core#Feature>|quenby:UI|lv2core#optionalFeature|options#interface",
-        "Subject not in domain "
-        "<http://lv2plug.in/ns/lv2core#Port>|quenby:on|lv2core#portProperty|lv2core#enumeration",
-        "Subject not in domain "
-        "<http://lv2plug.in/ns/lv2core#Port>|quenby:on|lv2core#portProperty|lv2core#toggled",
-    };
-
     // lv2_validate prints "error: MESSAGE" and then the subject, predicate and object, one a line.
+    juce::StringArray errors;
     const auto lines = juce::StringArray::fromLines (validation.output);
-    const auto shortTerm = [] (const juce::String& text)
-    {
-        if (text.startsWith ("http"))
-            return text.fromLastOccurrenceOf ("/", false, false);
-        if (text.startsWith ("b") && text.substring (1).containsOnly ("0123456789"))
-            return juce::String(); // a blank node, named differently on every run
-        return text;
-    };
-
-    int errors = 0;
     for (int i = 0; i < lines.size(); ++i)
-    {
-        if (! lines[i].startsWith ("error: "))
-            continue;
+        if (lines[i].startsWith ("error: "))
+        {
+            juce::StringArray parts{ lines[i] };
+            for (int j = i + 1; j < lines.size() && parts.size() < 4 && ! lines[j].startsWith ("error: ");
+                 ++j)
+                parts.add (lines[j].trim());
+            errors.add (parts.joinIntoString ("\n       "));
+        }
 
-        ++errors;
-        juce::StringArray parts{ lines[i].fromFirstOccurrenceOf ("error: ", false, false) };
-        for (int j = i + 1; j < lines.size() && parts.size() < 4 && ! lines[j].startsWith ("error: "); ++j)
-            if (lines[j].trim().isNotEmpty())
-                parts.add (shortTerm (lines[j].trim()));
+    EXPECT_TRUE (errors.isEmpty()) << errors.joinIntoString ("\n");
+    EXPECT_TRUE (validation.output.contains ("Found 0 errors")) << validation.output;
+}
 
-        EXPECT_EQ (knownErrors.count (parts.joinIntoString ("|")), 1u)
-            << "an error of ours: " << parts.joinIntoString ("\n       ");
-    }
+// Resizing asked of the host as a feature is deprecated (hosts that embed a UI offer it anyway);
+// the UI's own resizing is extension data, listed because the UI answers for it. "No user resize"
+// is a feature, options are extension data.
+TEST (Lv2Bundle, TheUiAsksForNoDeprecatedFeatureAndListsTheExtensionDataItOffers)
+{
+    const auto ui = pluginUri + ":UI";
+    const auto triples = triplesOf (bundle().getChildFile ("ui.ttl"));
+    const auto uiNs = juce::String ("http://lv2plug.in/ns/extensions/ui#");
 
-    EXPECT_TRUE (validation.output.contains ("Found " + juce::String (errors) + " error"))
-        << validation.output;
-    EXPECT_LE (errors, (int) knownErrors.size());
+    EXPECT_EQ (objectsOf (triples, ui, lv2 + "extensionData"),
+               (std::vector<juce::String>{ "http://lv2plug.in/ns/ext/options#interface",
+                                           uiNs + "idleInterface", uiNs + "resize" }));
+    EXPECT_EQ (objectsOf (triples, ui, lv2 + "optionalFeature"),
+               std::vector<juce::String>{ "http://lv2plug.in/ns/ext/options#options" });
+    for (auto& feature : objectsOf (triples, ui, lv2 + "requiredFeature"))
+        EXPECT_FALSE (feature.endsWith ("#resize") || feature.endsWith ("#noUserResize")) << feature;
 }

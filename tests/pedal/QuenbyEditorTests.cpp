@@ -3,7 +3,9 @@
 
 #include "EditorHarness.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -161,6 +163,48 @@ TEST (QuenbyEditor, OpensUnlitWhenOnIsOffAndTheFirstPaintShowsIt)
     EXPECT_FALSE (TestAccess::footswitch (editor).getToggleState());
     const auto panel = editor.getKitArt().panel->image (1.0f);
     EXPECT_LE (colourDistance (snapshot (editor).getPixelAt (275, 240), panel.getPixelAt (275, 240)), 2);
+}
+
+TEST (QuenbyEditor, BuiltOffTheMessageThreadItShowsTheValuesAtOnceAndLaterChanges)
+{
+    // A VST3 host on Linux builds the editor on its own thread before it attaches the window,
+    // while the framework's messages still run on another: the editor is made holding the message
+    // manager's lock, and every attachment's first update waits for the message thread.
+    QuenbyProcessor processor;
+    setFromHost (processor, QuenbyParameters::Rate::id, 7.3f);
+    setFromHost (processor, "on", 0.0f);
+
+    std::unique_ptr<QuenbyEditor> editor;
+    float degreesAtOnce = 0.0f;
+    bool litAtOnce = true, toggledAtOnce = true;
+    std::atomic<bool> built{ false };
+    std::thread host (
+        [&]
+        {
+            const juce::MessageManagerLock lock;
+            editor = std::make_unique<QuenbyEditor> (processor, processor.parameters, testProduct());
+            degreesAtOnce = editor->leverDegrees();
+            litAtOnce = TestAccess::isLampOn (*editor);
+            toggledAtOnce = TestAccess::footswitch (*editor).getToggleState();
+            // A host's automation, before the message thread has caught up.
+            setFromHost (processor, QuenbyParameters::Rate::id, 1.6f);
+            setFromHost (processor, "on", 1.0f);
+            built = true;
+        });
+    runMessagesUntil ([&] { return built.load(); }, 5000);
+    host.join();
+
+    ShownEditor atRest;
+    setFromHost (atRest.processor, QuenbyParameters::Rate::id, 7.3f);
+    EXPECT_NEAR (degreesAtOnce, atRest.editor->leverDegrees(), 1.0e-4f);
+    EXPECT_FALSE (litAtOnce);
+    EXPECT_FALSE (toggledAtOnce);
+
+    runMessagesUntil ([] { return false; }, 50);
+    setFromHost (atRest.processor, QuenbyParameters::Rate::id, 1.6f);
+    EXPECT_NEAR (editor->leverDegrees(), atRest.editor->leverDegrees(), 1.0e-4f);
+    EXPECT_TRUE (TestAccess::isLampOn (*editor));
+    EXPECT_TRUE (TestAccess::footswitch (*editor).getToggleState());
 }
 
 TEST (QuenbyEditor, FootswitchClickIsOneGestureThatTogglesOn)

@@ -87,7 +87,8 @@ TEST (QuenbyProcessor, AFreshInstanceDescribesItselfAsAPlainEffect)
     EXPECT_EQ (p.getLatencySamples(), 0);
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getProgramName (0), "");
+    // Hosts and validators refuse a nameless program.
+    EXPECT_EQ (p.getProgramName (0), "Default");
     EXPECT_FALSE (p.hasEditor()); // its window comes from whoever builds the plug-in
     EXPECT_EQ (p.getBusCount (true), 1);
     EXPECT_EQ (p.getBusCount (false), 1);

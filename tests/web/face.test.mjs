@@ -33,17 +33,17 @@ describe('the face', () => {
     test('keys on the lever step Rate as the editor does', async () => {
         const { page, problems } = await fresh();
         const steps = [
-            [[], '3.0'],
-            [['ArrowUp'], '3.1'],
-            [['ArrowRight'], '3.2'],
-            [['ArrowDown', 'ArrowLeft', 'ArrowLeft'], '2.9'],
-            [['PageUp'], '3.9'],
-            [['PageDown', 'PageDown'], '1.9'],
-            [['End'], '10.0'],
-            [['ArrowUp', 'PageUp'], '10.0'],
-            [['Home'], '0.0'],
-            [['ArrowDown', 'PageDown'], '0.0'],
-            [['PageUp', 'ArrowUp', 'ArrowUp', 'ArrowUp'], '1.3'],
+            [[], '3.00'],
+            [['ArrowUp'], '3.10'],
+            [['ArrowRight'], '3.20'],
+            [['ArrowDown', 'ArrowLeft', 'ArrowLeft'], '2.90'],
+            [['PageUp'], '3.90'],
+            [['PageDown', 'PageDown'], '1.90'],
+            [['End'], '10.00'],
+            [['ArrowUp', 'PageUp'], '10.00'],
+            [['Home'], '0.00'],
+            [['ArrowDown', 'PageDown'], '0.00'],
+            [['PageUp', 'ArrowUp', 'ArrowUp', 'ArrowUp'], '1.30'],
         ];
 
         for (const [keys, expected] of steps) {
@@ -51,7 +51,7 @@ describe('the face', () => {
             assert.equal((await rate(page)).text, expected, `after ${keys.join(', ')}`);
         }
 
-        assert.equal(await page.$eval('#rate-value', (e) => e.textContent), '1.3');
+        assert.equal(await page.$eval('#rate-value', (e) => e.textContent), '1.30');
         assert.deepEqual(problems, []);
         await page.close();
     });
@@ -154,12 +154,12 @@ describe('the face', () => {
         // Turned to its end, the lever is where it is drawn, not where it stands upright.
         await keysOnLever(page, ['End', 'PageDown']);
         await drag(page, head, -30, 0); // the upright head's place
-        assert.equal((await rate(page)).text, '9.0');
+        assert.equal((await rate(page)).text, '9.00');
         await drag(page, at(9, head), -30, 0);
-        assert.equal((await rate(page)).text, '7.8');
+        assert.equal((await rate(page)).text, '7.80');
 
         await page.mouse.click(...Object.values(await onScreen(page, at(7.8, stem))), { clickCount: 2 });
-        assert.equal((await rate(page)).text, '3.0', 'a double-click returns Rate to 3.0');
+        assert.equal((await rate(page)).text, '3.00', 'a double-click returns Rate to 3.00');
         assert.deepEqual(problems, []);
         await page.close();
     });
@@ -189,7 +189,99 @@ describe('the face', () => {
         for (let i = 1; i <= 5; ++i)
             await page.touchscreen.touchMove(start.x + 10 * i, start.y);
         await page.touchscreen.touchEnd();
-        assert.equal((await rate(page)).text, '5.0', 'a 50-pixel touch drag adds 2.0');
+        assert.equal((await rate(page)).text, '5.00', 'a 50-pixel touch drag adds 2.00');
+        assert.deepEqual(problems, []);
+        await page.close();
+    });
+    // Each control's box is its art's rect, at the desktop's size and at a phone's: no button's
+    // least height makes a tap area stick out past its art or below the face.
+    for (const [what, viewport] of [
+        ['a desktop', { width: 1100, height: 760, deviceScaleFactor: 1 }],
+        ['a phone', { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
+    ]) {
+        test(`on ${what} the controls lie exactly on their art`, async () => {
+            const { page, problems } = await openPage(browser, `${server.origin}/`, { viewport });
+            const boxes = await page.evaluate(() => {
+                const face = document.getElementById('pedal').getBoundingClientRect();
+                const box = (id) => {
+                    const r = document.getElementById(id).getBoundingClientRect();
+                    const k = 560 / face.width; // in design pixels
+                    return [r.left - face.left, r.top - face.top, r.width, r.height].map((v) => v * k);
+                };
+                return { lever: box('lever'), footswitch: box('footswitch'), badge: box('badge'), faceBottom: face.bottom };
+            });
+            const art = { lever: [125, 20, 352, 188], footswitch: [227, 386, 94, 100], badge: [510, 550, 44, 44] };
+
+            for (const [name, rect] of Object.entries(art))
+                boxes[name].forEach((v, i) => assert.ok(Math.abs(v - rect[i]) < 0.5, `${name}: ${boxes[name]} against ${rect}`));
+            assert.deepEqual(problems, []);
+            await page.close();
+        });
+    }
+
+    test('the keyboard-focus ring shows for the keyboard only, one ring at a time', async () => {
+        const { page, problems } = await fresh();
+        const rings = () => page.evaluate(() => ['lever', 'footswitch', 'badge'].map((id) => {
+            const e = document.getElementById(id);
+            const after = getComputedStyle(e, '::after');
+            // The ring drawn round a control, and any outline the browser would add to it.
+            return {
+                id,
+                focused: document.activeElement === e,
+                ring: e.matches(':focus-visible') && after.content !== 'none' && after.borderStyle !== 'none',
+                outline: getComputedStyle(e).outlineStyle !== 'none',
+            };
+        }));
+
+        // The very first press on the page, a drag of the lever, takes the keys with no ring.
+        await drag(page, onLever(stem, leverDegrees(3)), 20, 0);
+        assert.deepEqual((await rings())[0], { id: 'lever', focused: true, ring: false, outline: false });
+        await press(page, ['ArrowUp']);
+        assert.equal((await rate(page)).text, '3.90', 'the keys work the lever the drag took');
+
+        for (const id of ['footswitch', 'badge']) {
+            await page.keyboard.press('Tab');
+            for (const r of await rings())
+                assert.deepEqual(r, { id: r.id, focused: r.id === id, ring: r.id === id, outline: false });
+        }
+
+        assert.deepEqual(problems, []);
+        await page.close();
+    });
+
+    // A page taller than the phone's screen, so that a swipe can scroll it.
+    test('on a phone a swipe on the heron turns it; one elsewhere in its box scrolls the page', async () => {
+        const page = await browser.newPage();
+        const problems = [];
+        page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
+        await page.emulate({
+            viewport: { width: 390, height: 600, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+            userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
+        });
+        await page.goto(`${server.origin}/`, { waitUntil: 'load' });
+        await page.waitForSelector('body[data-ready="true"]');
+
+        const swipes = [
+            // [where it starts, CSS pixels up, whether the page scrolls, the Rate after]
+            ['the heron\'s stem', onLever(stem, leverDegrees(3)), 50, false, '5.00'],
+            ['a corner of the lever\'s box, off the heron', { x: 135, y: 30 }, 120, true, '5.00'],
+            ['beside the heron\'s head', { x: 440, y: 190 }, 120, true, '5.00'],
+        ];
+
+        for (const [what, from, up, scrolls, after] of swipes) {
+            await page.evaluate(() => window.scrollTo(0, 0));
+            const start = await onScreen(page, from);
+            assert.equal(await page.evaluate((p) => document.elementFromPoint(p.x, p.y)?.id, start), 'lever', `${what} is in the lever's box`);
+            await page.touchscreen.touchStart(start.x, start.y);
+            for (let i = 1; i <= 6; ++i)
+                await page.touchscreen.touchMove(start.x, start.y - (up * i) / 6);
+            await page.touchscreen.touchEnd();
+            await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 100)));
+            const scrolled = await page.evaluate(() => window.scrollY);
+            assert.equal(scrolled > 0, scrolls, `${what}: scrolled ${scrolled}`);
+            assert.equal((await rate(page)).text, after, what);
+        }
+
         assert.deepEqual(problems, []);
         await page.close();
     });

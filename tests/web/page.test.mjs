@@ -4,7 +4,8 @@
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
+import { readdirSync } from 'node:fs';
+import { join, relative, sep } from 'node:path';
 
 import { launchBrowser, openPage } from './support/browser.mjs';
 import { outputFolder, site } from './support/environment.mjs';
@@ -12,6 +13,7 @@ import { serveSite } from './support/site-server.mjs';
 
 describe('the page', () => {
     let server, browser, folder;
+    const asked = new Set(); // every file the tests' loads asked for
 
     before(async () => {
         folder = outputFolder('screenshots');
@@ -59,6 +61,7 @@ describe('the page', () => {
                 assert.ok(url.startsWith(`${server.origin}/`) || url.startsWith('blob:'), `a request outside the folder: ${url}`);
             for (const { path, status } of server.requests)
                 assert.equal(status, 200, `${path} is not in the folder`);
+            server.requests.forEach((r) => asked.add(r.path));
 
             const art = server.requests.map((r) => r.path).filter((p) => p.startsWith('/art/') && p.endsWith('.png'));
             const panel = art.filter((p) => p.startsWith('/art/panel@'));
@@ -83,7 +86,54 @@ describe('the page', () => {
             await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
             const paths = server.requests.map((r) => r.path).filter((p) => p.startsWith('/art/logo@') || p.startsWith('/art/panel@'));
             assert.deepEqual(paths.sort(), [logo, '/art/panel@2x.png'].sort());
+            server.requests.forEach((r) => asked.add(r.path));
             await page.screenshot({ path: join(folder, `${viewport.isMobile ? 'phone' : 'desktop'}@3x.png`) });
+            assert.deepEqual(problems, []);
+            await page.close();
+        });
+    }
+    // Run after the loads above, which between them take the art at every density.
+    test('every file the folder serves is one the page asks for', () => {
+        const filesUnder = (folder) => readdirSync(folder, { withFileTypes: true }).flatMap((entry) =>
+            entry.isDirectory() ? filesUnder(join(folder, entry.name)) : [join(folder, entry.name)]);
+        const served = filesUnder(site()).map((file) => `/${relative(site(), file).split(sep).join('/')}`);
+        const unused = served.filter((path) => !asked.has(path) && !(path === '/index.html' && asked.has('/')));
+        assert.deepEqual(unused, []);
+    });
+
+    // Return on Render or Stop leaves the keyboard where it was; on a phone the line that says what
+    // happened comes into sight when it changes, the render's below the screen's edge included.
+    for (const [what, viewport] of [
+        ['a desktop', { width: 1000, height: 640, deviceScaleFactor: 1 }],
+        ['a phone', { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
+    ]) {
+        test(`on ${what} the keyboard stays on Render and Stop, and the status stays in sight`, async () => {
+            const { page, problems } = await openPage(browser, `${server.origin}/`, { viewport });
+            const focused = () => page.evaluate(() => document.activeElement?.id);
+            const statusInSight = () => page.$eval('#status', (e) => {
+                const r = e.getBoundingClientRect();
+                return r.top >= 0 && r.bottom <= window.innerHeight + 1; // scrolled to a whole pixel
+            });
+
+            await page.$eval('#play-demo', (e) => e.focus());
+            await page.keyboard.press('Enter');
+            await page.waitForFunction(() => document.getElementById('render').getAttribute('aria-disabled') === 'false', { timeout: 15000 });
+
+            await page.$eval('#render', (e) => e.focus());
+            await page.keyboard.press('Enter');
+            await page.waitForSelector('#download:not([hidden])', { timeout: 30000 });
+            assert.equal(await focused(), 'render');
+            assert.match(await page.$eval('#status', (e) => e.textContent), /^Rendered demo-dry\.wav/);
+            assert.ok(await statusInSight(), 'the status after the render is on the screen');
+
+            await page.$eval('#stop', (e) => e.focus());
+            await page.keyboard.press('Enter');
+            assert.equal(await page.$eval('#status', (e) => e.textContent), 'Stopped');
+            assert.equal(await focused(), 'stop');
+            assert.equal(await page.$eval('#stop', (e) => e.getAttribute('aria-disabled')), 'true');
+            await page.keyboard.press('Enter'); // on nothing to stop: nothing happens
+            assert.equal(await page.$eval('#status', (e) => e.textContent), 'Stopped');
+            assert.ok(await statusInSight());
             assert.deepEqual(problems, []);
             await page.close();
         });

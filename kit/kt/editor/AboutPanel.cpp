@@ -113,8 +113,15 @@ EditorBase::AboutPanel::AboutPanel (const Product& named)
     setUpLabel (version, "Version " + named.version, Palette::textDim);
     setUpLabel (line, "Free, from " + Maker::name() + ".", Palette::textDim);
 
+    // The sheet takes every click but the buttons' and decides by where the text is drawn.
     for (auto* label : { &title, &version, &line })
+    {
+        label->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*label);
+    }
+
+    // Opened with the mouse, the sheet itself holds the focus: no button has it unseen.
+    setWantsKeyboardFocus (true);
 
     close.onClick = [this] { dismiss (focusVisible); };
 
@@ -147,7 +154,12 @@ void EditorBase::AboutPanel::open (bool fromKeyboard)
 {
     focusVisible = fromKeyboard;
     setVisible (true);
-    toFront (true);
+    toFront (false);
+
+    if (fromKeyboard)
+        link.grabKeyboardFocus();
+    else
+        grabKeyboardFocus();
 
     // With the focus on the panel, nothing behind it may take focus or keys until it closes. What
     // never takes focus (the window's resize corner) stays as it is.
@@ -189,14 +201,43 @@ bool EditorBase::AboutPanel::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    return false;
+    // Keys on the sheet itself, which holds the focus after a click: Tab (or Shift-Tab) goes to
+    // the first (or last) button and shows the ring; Space and Return do nothing.
+    if (! hasKeyboardFocus (false))
+        return false;
+
+    if (key.isKeyCode (juce::KeyPress::tabKey))
+    {
+        focusVisible = true;
+        (key.getModifiers().isShiftDown() ? close : link).grabKeyboardFocus();
+        return true;
+    }
+
+    return key.isKeyCode (juce::KeyPress::spaceKey) || key.isKeyCode (juce::KeyPress::returnKey);
+}
+
+juce::Rectangle<float> EditorBase::AboutPanel::textArea (const juce::Label& label)
+{
+    // Where a centred label draws its one line of text.
+    const auto inside = label.getBorderSize().subtractedFrom (label.getBounds()).toFloat();
+    const auto font = label.getFont();
+    const auto width = juce::jmin (inside.getWidth(), font.getStringWidthFloat (label.getText()));
+    const auto height = juce::jmin (inside.getHeight(), font.getHeight());
+    return inside.withSizeKeepingCentre (width, height);
 }
 
 void EditorBase::AboutPanel::mouseUp (const juce::MouseEvent& event)
 {
-    // Only a click on the sheet itself: its labels and buttons take their own clicks.
-    if (event.mouseWasClicked() && getLocalBounds().contains (event.getPosition()))
-        dismiss (false);
+    // One rule for every click the buttons do not take: away from the text it closes the sheet,
+    // on the text it does not.
+    if (! event.mouseWasClicked() || ! getLocalBounds().contains (event.getPosition()))
+        return;
+
+    for (const auto* label : { &title, &version, &line })
+        if (textArea (*label).contains (event.position))
+            return;
+
+    dismiss (false);
 }
 
 void EditorBase::AboutPanel::paint (juce::Graphics& g)

@@ -14,9 +14,10 @@ namespace kt
     is laid out in design pixels at the editor's scale, centred in the editor.
 
     While it is open the keyboard stays on it: Tab cycles its two buttons, the rest of the editor
-    takes no focus, and Escape closes it, as does a click on the sheet away from its text and
-    buttons. A ring shows which button has the keyboard focus once the keyboard is in use (the
-    panel opened from it, or Tab pressed on it). */
+    takes no focus, and Escape closes it, as does any click on the sheet away from its text and
+    buttons. Opened from the keyboard, the first button has the focus and shows its ring; opened
+    with the mouse, the sheet itself holds the focus, so Space and Return do nothing until Tab
+    brings the focus, and the ring, to a button. */
 class EditorBase::AboutPanel final : public juce::Component
 {
 public:
@@ -26,8 +27,9 @@ public:
     /** Window pixels per design pixel; lays the block out again. */
     void setScale (float newScale);
 
-    /** Shows the panel on top of its parent and puts the keyboard focus on its first button; the
-        parent's other children that could take the focus are disabled until it closes. */
+    /** Shows the panel on top of its parent with the keyboard focus on its first button (from the
+        keyboard) or on the sheet (with the mouse); the parent's other children that could take
+        the focus are disabled until it closes. */
     void open (bool fromKeyboard);
 
     /** Hides the panel and enables what open disabled. */
@@ -81,6 +83,8 @@ public:
     PanelButton close;
 
 private:
+    static juce::Rectangle<float> textArea (const juce::Label& label);
+
     float scale = 1.0f;
     bool focusVisible = false;
     std::vector<juce::Component::SafePointer<juce::Component>> disabledWhileOpen;

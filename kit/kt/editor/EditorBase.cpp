@@ -23,6 +23,20 @@ constexpr int largestKeptBackground = 3840 * 2400;
 // The plain header without panel art: a strip 30 design pixels high with 12-pixel margins.
 constexpr float headerHeight = 30.0f;
 constexpr float headerMargin = 12.0f;
+// The user areas of the main display and of the one under the mouse.
+std::vector<juce::Rectangle<int>> screensToFit()
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    std::vector<juce::Rectangle<int>> userAreas;
+
+    if (const auto* main = displays.getPrimaryDisplay())
+        userAreas.push_back (main->userArea);
+
+    if (const auto* underMouse = displays.getDisplayForPoint (juce::Desktop::getMousePosition()))
+        userAreas.push_back (underMouse->userArea);
+
+    return userAreas;
+}
 } // namespace
 
 EditorBase::EditorBase (juce::AudioProcessor& processorToEdit, const ArtSource& artSource,
@@ -282,28 +296,82 @@ int EditorBase::getControlParameterIndex (juce::Component& component)
 void EditorBase::applyDefaultWindowSize()
 {
     setResizable (true, true);
-    setResizeLimits (designWidth, designHeight, maximumWindowSide, maximumWindowSide);
 
-    const auto scale = defaultWindowScale (designWidth, designHeight);
-    setSize (juce::roundToInt ((float) designWidth * scale), juce::roundToInt ((float) designHeight * scale));
+    auto userAreas = screensToFit();
+
+    // On screen already, the window's own screen too.
+    if (isOnDesktop() || getPeer() != nullptr)
+        if (const auto* own =
+                juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
+            userAreas.push_back (own->userArea);
+
+    const auto scale = defaultWindowScale (designWidth, designHeight, userAreas, hostScale);
+    const auto width = juce::roundToInt ((float) designWidth * scale);
+    const auto height = juce::roundToInt ((float) designHeight * scale);
+    setResizeLimits (juce::jmin (designWidth, width), juce::jmin (designHeight, height), maximumWindowSide,
+                     maximumWindowSide);
+    setSize (width, height);
+    firstSize = getLocalBounds();
+    firstSizeOutdated = false;
 }
 
-float EditorBase::defaultWindowScale (int designWidthToFit, int designHeightToFit)
+void EditorBase::setScaleFactor (float newScale)
 {
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    std::vector<juce::Rectangle<int>> userAreas;
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
 
-    if (const auto* main = displays.getPrimaryDisplay())
-        userAreas.push_back (main->userArea);
+    if (newScale == hostScale || ! (newScale > 0.0f))
+        return;
 
-    if (const auto* underMouse = displays.getDisplayForPoint (juce::Desktop::getMousePosition()))
-        userAreas.push_back (underMouse->userArea);
+    hostScale = newScale;
 
-    return defaultWindowScale (designWidthToFit, designHeightToFit, userAreas);
+    // A size the user or the host chose stays as it is.
+    if (firstSize.isEmpty() || getLocalBounds() != firstSize)
+        return;
+
+    // The framework's wrapper puts the old size back right after this call, and before the window
+    // is attached the call may come from a thread other than the message thread.
+    firstSizeOutdated = true;
+    sizeForHostScaleSoon();
+}
+
+void EditorBase::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+    sizeForHostScaleSoon();
+}
+
+void EditorBase::sizeForHostScaleSoon()
+{
+    if (! firstSizeOutdated || getPeer() == nullptr ||
+        ! juce::MessageManager::getInstance()->isThisTheMessageThread())
+        return;
+
+    juce::MessageManager::callAsync (
+        [editor = juce::Component::SafePointer<EditorBase> (this)]
+        {
+            if (editor != nullptr)
+                editor->sizeForHostScale();
+        });
+}
+
+void EditorBase::sizeForHostScale()
+{
+    if (! firstSizeOutdated)
+        return;
+
+    firstSizeOutdated = false;
+
+    if (getLocalBounds() == firstSize)
+        applyDefaultWindowSize();
+}
+
+float EditorBase::defaultWindowScale (int designWidthToFit, int designHeightToFit, float hostScale)
+{
+    return defaultWindowScale (designWidthToFit, designHeightToFit, screensToFit(), hostScale);
 }
 
 float EditorBase::defaultWindowScale (int designWidthToFit, int designHeightToFit,
-                                      const std::vector<juce::Rectangle<int>>& userAreas)
+                                      const std::vector<juce::Rectangle<int>>& userAreas, float hostScale)
 {
     if (designWidthToFit < 1 || designHeightToFit < 1)
         return 1.0f;
@@ -326,10 +394,16 @@ float EditorBase::defaultWindowScale (int designWidthToFit, int designHeightToFi
     if (! usable)
         return 1.5f;
 
+    const auto magnified = juce::jmax (1.0f, hostScale);
+    const auto dw = (float) designWidthToFit * magnified;
+    const auto dh = (float) designHeightToFit * magnified;
+
     // Leave room around the window, more of it vertically for the host's own bars.
-    const auto fit = juce::jmin (0.9f * (float) width / (float) designWidthToFit,
-                                 0.7f * (float) height / (float) designHeightToFit);
-    return juce::jlimit (1.0f, 1.5f, fit);
+    const auto fit = juce::jmin (0.9f * (float) width / dw, 0.7f * (float) height / dh);
+
+    // Smaller than the design only where the design would not fit whole, with a host's bar.
+    const auto whole = juce::jmin ((float) width / dw, 0.85f * (float) height / dh);
+    return juce::jlimit (juce::jmin (1.0f, whole), 1.5f, fit);
 }
 
 //==============================================================================

@@ -38,6 +38,9 @@ public:
         /** It has the keyboard focus, and no click brought it: the keyboard is in use. */
         bool showsFocus() const;
 
+        /** Space clicks it, as Return does. */
+        bool keyPressed (const juce::KeyPress& key) override;
+
         /** The editor's art, not owned; null draws nothing. */
         KitArt* art = nullptr;
 
@@ -72,16 +75,26 @@ public:
     virtual void layoutContent (juce::Rectangle<int> content);
 
     /** Makes the window resizable (no aspect is fixed), limits it to between the design size and
-        6000 x 6000 and gives it its first size from defaultWindowScale. */
+        6000 x 6000 and gives it its first size from defaultWindowScale, for the host's scale as
+        far as it is known. A first size below the design size lowers the lower limit to it. */
     void applyDefaultWindowSize();
 
-    /** The first window scale (1.0 to 1.5) for the main display and the one under the mouse. */
-    static float defaultWindowScale (int designWidth, int designHeight);
+    /** The host's interface scale, which magnifies the whole editor. While the window still has its
+        first size, that size is chosen again for the new scale (once the window is on screen and
+        from the message thread), so that the magnified window fits the screen. */
+    void setScaleFactor (float newScale) override;
+
+    /** The first window scale for the main display and the one under the mouse, at a host scale
+        (applyDefaultWindowSize adds the editor's own display once it is on screen). */
+    static float defaultWindowScale (int designWidth, int designHeight, float hostScale = 1.0f);
 
     /** The same from given user areas (the desktop that task bars leave free); 1.5 when none is
-        usable. */
+        usable. The window, magnified by the host's scale, takes at most 0.9 of the smallest width
+        and 0.7 of the smallest height, and is at least the design size (1.0) unless that would not
+        leave it and a host's bar whole on the screen; at most 1.5. */
     static float defaultWindowScale (int designWidth, int designHeight,
-                                     const std::vector<juce::Rectangle<int>>& userAreas);
+                                     const std::vector<juce::Rectangle<int>>& userAreas,
+                                     float hostScale = 1.0f);
 
     /** Where the design is drawn in the editor. */
     juce::Rectangle<int> designArea() const;
@@ -121,8 +134,17 @@ protected:
     int designWidth = 0;
     int designHeight = 0;
 
+    void parentHierarchyChanged() override;
+
 private:
     void paintBackground (juce::Graphics& g);
+    void sizeForHostScale();
+    void sizeForHostScaleSoon();
+
+    // The host's scale, the first size given for it, and whether it is to be chosen again.
+    float hostScale = 1.0f;
+    juce::Rectangle<int> firstSize;
+    bool firstSizeOutdated = false;
     void paintHeader (juce::Graphics& g);
 
     // What paintBackground draws, kept at the device pixels of the last paint: it changes only with

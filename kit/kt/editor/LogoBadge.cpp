@@ -16,6 +16,17 @@ bool EditorBase::LogoBadge::showsFocus() const
     return hasKeyboardFocus (false) && ! focusFromClick;
 }
 
+bool EditorBase::LogoBadge::keyPressed (const juce::KeyPress& key)
+{
+    if (isEnabled() && key == juce::KeyPress (juce::KeyPress::spaceKey))
+    {
+        triggerClick();
+        return true;
+    }
+
+    return juce::Button::keyPressed (key);
+}
+
 void EditorBase::LogoBadge::focusGained (FocusChangeType cause)
 {
     focusFromClick = cause == focusChangedByMouseClick;

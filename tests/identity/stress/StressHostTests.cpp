@@ -17,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -793,6 +794,76 @@ TEST_P (StressHost, LongPlayAtRandomBlockSizesRatesAndSettingsWithStateSavedEver
     EXPECT_GE (audioTime, audioSeconds);
     EXPECT_LE (largestDifference, roundingOnly) << "at " << audioTime << " s of audio";
     EXPECT_LE (samplesDiffering, samples / 1000000) << "more than rounding, by its count";
+}
+
+// An LV2 host knows a parameter's value only when the plug-in tells it (in Ardour, its generic
+// controls), never from the metadata's defaults: the plug-in tells every value as it starts, and
+// again after a state is restored, even one that changes nothing.
+TEST (StressHostLv2, TellsItsHostEveryValueAtTheStartAndAfterEveryRestoredState)
+{
+    juce::String error;
+    auto plugin = HostedQuenby::load (Format::lv2, 48000.0, maxBlock, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (48000.0, maxBlock);
+
+    struct Heard final : juce::AudioProcessorParameter::Listener
+    {
+        std::map<juce::String, std::vector<float>> values;
+        juce::String nameOf (int index) const { return names.at (index); }
+        std::map<int, juce::String> names;
+
+        void parameterValueChanged (int index, float value) override
+        {
+            values[nameOf (index)].push_back (value);
+        }
+        void parameterGestureChanged (int, bool) override {}
+    } heard;
+    for (auto* name : { "Rate", "On" })
+    {
+        auto* parameter = HostedQuenby::parameter (*plugin, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        heard.names[parameter->getParameterIndex()] = name;
+        parameter->addListener (&heard);
+    }
+
+    juce::AudioBuffer<float> block (2, 64);
+    juce::MidiBuffer midi;
+    const auto runAndHear = [&]
+    {
+        heard.values.clear();
+        block.clear();
+        plugin->processBlock (block, midi);
+        return heard.values;
+    };
+    using Values = std::map<juce::String, std::vector<float>>;
+
+    // Rate 3 of 0..10 and On, as the plug-in starts.
+    EXPECT_EQ (runAndHear(), (Values{ { "Rate", { 0.3f } }, { "On", { 1.0f } } }));
+    EXPECT_EQ (runAndHear(), Values{}) << "told again with nothing new";
+
+    // The state the instance already holds, and one that it does not.
+    HostedQuenby::set (*plugin, "Rate", 2.5f);
+    HostedQuenby::set (*plugin, "On", 0.0f);
+    runAndHear();
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    for (int restore = 0; restore < 2; ++restore)
+    {
+        SCOPED_TRACE (restore);
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        const auto values = runAndHear();
+        ASSERT_EQ (values.count ("Rate"), 1u);
+        ASSERT_EQ (values.count ("On"), 1u);
+        EXPECT_NEAR (values.at ("Rate").back(), 0.25f, 1e-6f);
+        EXPECT_EQ (values.at ("On").back(), 0.0f);
+        HostedQuenby::set (*plugin, "Rate", 9.0f);
+        HostedQuenby::set (*plugin, "On", 1.0f);
+        runAndHear();
+    }
+
+    for (auto* name : { "Rate", "On" })
+        HostedQuenby::parameter (*plugin, name)->removeListener (&heard);
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugin, StressHost, ::testing::Values (Format::vst3, Format::lv2), formatName);

@@ -4,6 +4,8 @@
 #include "kt/editor/AboutPanel.h"
 #include "kt/style/Palette.h"
 
+#include <functional>
+
 namespace
 {
 /** An editor with logo art, so that its badge is there to be clicked. */
@@ -195,11 +197,23 @@ protected:
     TestWindow window;
 };
 
-TEST_F (AboutPanelKeys, OpenedWithTheMouseItHoldsTheFocusAndShowsItOnceTabIsPressed)
+TEST_F (AboutPanelKeys, OpenedWithTheMouseTheSheetHoldsTheFocusAndOnlyTabBringsItWithItsRingToTheButtons)
 {
     auto& panel = openWithTheMouse();
+    auto opened = 0;
+    panel.link.onClick = [&] { ++opened; };
+    EXPECT_TRUE (panel.hasKeyboardFocus (false));
+    EXPECT_FALSE (panel.link.hasKeyboardFocus (false)) << "no focus on the link that nothing shows";
+    EXPECT_EQ (ringPixels (panel.link), 0);
+
+    press (juce::KeyPress::spaceKey);
+    press (juce::KeyPress::returnKey);
+    EXPECT_EQ (opened, 0) << "the web site opened by a key nobody aimed at the link";
+    EXPECT_TRUE (panel.isVisible());
+
+    press (juce::KeyPress::tabKey);
     EXPECT_TRUE (panel.link.hasKeyboardFocus (false));
-    EXPECT_EQ (ringPixels (panel.link), 0) << "no ring for the mouse";
+    EXPECT_GT (ringPixels (panel.link), panel.link.getWidth());
 
     press (juce::KeyPress::tabKey);
     EXPECT_TRUE (panel.close.hasKeyboardFocus (false));
@@ -209,6 +223,27 @@ TEST_F (AboutPanelKeys, OpenedWithTheMouseItHoldsTheFocusAndShowsItOnceTabIsPres
     press (juce::KeyPress::tabKey);
     EXPECT_TRUE (panel.link.hasKeyboardFocus (false)) << "round again, never behind the panel";
 }
+
+class AboutPanelFromTheBadgeKey : public AboutPanelKeys, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (AboutPanelFromTheBadgeKey, OpensThePanelWithTheFocusAndItsRingOnTheLink)
+{
+    auto& badge = editor->getLogoBadge();
+    badge.grabKeyboardFocus(); // as Tab brings it: not from a click
+    ASSERT_TRUE (badge.showsFocus());
+
+    press (GetParam());
+    auto* panel = editor->getAboutPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->isVisible());
+    EXPECT_TRUE (panel->link.hasKeyboardFocus (false));
+    EXPECT_GT (ringPixels (panel->link), panel->link.getWidth());
+}
+
+INSTANTIATE_TEST_SUITE_P (ReturnAndSpace, AboutPanelFromTheBadgeKey,
+                          ::testing::Values (juce::KeyPress::returnKey, juce::KeyPress::spaceKey));
 
 TEST_F (AboutPanelKeys, WhileOpenNothingBehindItTakesTheFocusButTheWindowStillResizes)
 {
@@ -230,6 +265,8 @@ TEST_F (AboutPanelKeys, SpaceOnCloseClosesItAndTheBadgeHasTheFocusAgain)
 {
     auto& panel = openWithTheMouse();
     press (juce::KeyPress::tabKey);
+    press (juce::KeyPress::tabKey);
+    ASSERT_TRUE (panel.close.hasKeyboardFocus (false));
     press (juce::KeyPress::spaceKey);
     EXPECT_FALSE (panel.isVisible());
     EXPECT_TRUE (editor->getLogoBadge().hasKeyboardFocus (false));
@@ -243,16 +280,41 @@ TEST_F (AboutPanelKeys, EscapeClosesItAndTheBadgeHasTheFocusAgain)
     EXPECT_TRUE (editor->getLogoBadge().hasKeyboardFocus (false));
 }
 
-TEST_F (AboutPanelKeys, AClickOnTheSheetAwayFromItsTextClosesItAndOneOnTheTitleDoesNot)
+TEST_F (AboutPanelKeys, AClickAnywhereAwayFromTheTextAndButtonsClosesItAndOneOnTheTextDoesNot)
 {
-    auto& panel = openWithTheMouse();
-    window.click (panel.title.getBounds().getCentre().toFloat());
-    EXPECT_TRUE (panel.isVisible());
+    struct Click
+    {
+        const char* where;
+        std::function<juce::Point<float> (kt::EditorBase::AboutPanel&)> at;
+        bool closes;
+    };
+    const auto rowEnd = [] (juce::Label& row, bool left)
+    {
+        const auto r = row.getBounds().toFloat();
+        return juce::Point<float> (left ? r.getX() + 4.0f : r.getRight() - 4.0f, r.getCentreY());
+    };
+    const Click clicks[]{
+        { "on the title's text", [] (auto& p) { return p.title.getBounds().getCentre().toFloat(); }, false },
+        { "on the maker's line", [] (auto& p) { return p.line.getBounds().getCentre().toFloat(); }, false },
+        { "in the title row, left of its text", [&] (auto& p) { return rowEnd (p.title, true); }, true },
+        { "in the title row, right of its text", [&] (auto& p) { return rowEnd (p.title, false); }, true },
+        { "in the version row, right of its text", [&] (auto& p) { return rowEnd (p.version, false); },
+          true },
+        { "on the empty sheet",
+          [] (auto& p) { return juce::Point<float> (20.0f, (float) p.getHeight() / 2.0f); }, true },
+    };
 
-    window.click ({ 20.0f, (float) panel.getHeight() / 2.0f });
-    EXPECT_FALSE (panel.isVisible());
-    EXPECT_TRUE (editor->getLogoBadge().isEnabled());
-    EXPECT_FALSE (editor->getLogoBadge().hasKeyboardFocus (false));
+    for (const auto& c : clicks)
+    {
+        auto& panel = openWithTheMouse();
+        window.click (c.at (panel));
+        EXPECT_EQ (! panel.isVisible(), c.closes) << c.where;
+        EXPECT_EQ (editor->getLogoBadge().isEnabled(), c.closes) << c.where;
+        EXPECT_FALSE (editor->getLogoBadge().hasKeyboardFocus (false)) << c.where;
+
+        if (panel.isVisible())
+            press (juce::KeyPress::escapeKey);
+    }
 }
 
 TEST_F (AboutPanelKeys, ClosedWithTheMouseTheFocusDoesNotJumpToTheBadge)

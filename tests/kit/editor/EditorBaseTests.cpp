@@ -391,6 +391,65 @@ INSTANTIATE_TEST_SUITE_P (
         ScaleCase{ {}, 1.5f }, ScaleCase{ { rect (0, 0, 0, 1040), rect (0, 0, 1920, -1) }, 1.5f },
         ScaleCase{ { rect (0, 0, 0, 1040), rect (0, 0, 1920, 1040) }, 0.7f * 1040.0f / 600.0f }));
 
+struct HostScaleCase
+{
+    int screenWidth, screenHeight;
+    float hostScale;
+};
+
+class DefaultWindowScaleAtAHostScale : public ::testing::TestWithParam<HostScaleCase>
+{
+};
+
+TEST_P (DefaultWindowScaleAtAHostScale,
+        TheMagnifiedWindowAndAHostBarFitTheScreenAndItIsTheDesignSizeWhereThatFits)
+{
+    const auto [screenWidth, screenHeight, hostScale] = GetParam();
+    const auto scale =
+        kt::EditorBase::defaultWindowScale (560, 600, { rect (0, 0, screenWidth, screenHeight) }, hostScale);
+    const auto onScreenWidth = (float) juce::roundToInt (560.0f * scale) * hostScale;
+    const auto onScreenHeight = (float) juce::roundToInt (600.0f * scale) * hostScale;
+
+    // The whole face, its resize corner and a host's bar above it (15 % of the height) on screen.
+    EXPECT_LE (onScreenWidth, (float) screenWidth + 1.0f);
+    EXPECT_LE (onScreenHeight, 0.85f * (float) screenHeight + 1.0f);
+    EXPECT_LE (scale, 1.5f);
+
+    // Never below the design size where the magnified design fits so.
+    if (560.0f * hostScale <= (float) screenWidth && 600.0f * hostScale <= 0.85f * (float) screenHeight)
+    {
+        EXPECT_GE (scale, 1.0f);
+    }
+
+    // The host's scale magnifies: the window on screen is never smaller than without it.
+    const auto unscaled =
+        kt::EditorBase::defaultWindowScale (560, 600, { rect (0, 0, screenWidth, screenHeight) });
+    EXPECT_GE (scale * hostScale, juce::jmin (unscaled, 0.85f * (float) screenHeight / 600.0f) - 1.0e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    ScreensAndScales, DefaultWindowScaleAtAHostScale,
+    ::testing::Values (HostScaleCase{ 1280, 800, 1.0f }, HostScaleCase{ 1280, 800, 1.5f },
+                       HostScaleCase{ 1280, 800, 2.0f }, HostScaleCase{ 1366, 768, 1.25f },
+                       HostScaleCase{ 1920, 1080, 1.0f }, HostScaleCase{ 1920, 1080, 1.25f },
+                       HostScaleCase{ 1920, 1080, 1.5f }, HostScaleCase{ 1920, 1080, 2.0f },
+                       HostScaleCase{ 2560, 1440, 1.5f }, HostScaleCase{ 2560, 1440, 2.0f },
+                       HostScaleCase{ 3840, 2160, 1.5f }, HostScaleCase{ 3840, 2160, 2.0f },
+                       HostScaleCase{ 1024, 600, 1.0f }));
+
+TEST (EditorBase, AtOneAndAHalfTimesThePedalShowsAt840By900OnAScreenOf1080And941By1008OnOneOf1440)
+{
+    // Before, the host's scale came on top of a size chosen without it: 1260 x 1350 on both.
+    const auto on1080 = kt::EditorBase::defaultWindowScale (560, 600, { rect (0, 0, 1920, 1080) }, 1.5f);
+    EXPECT_EQ (juce::roundToInt (560.0f * on1080 * 1.5f), 840);
+    EXPECT_EQ (juce::roundToInt (600.0f * on1080 * 1.5f), 900);
+
+    const auto on1440 = kt::EditorBase::defaultWindowScale (560, 600, { rect (0, 0, 2560, 1440) }, 1.5f);
+    // 627 x 672, magnified to 941 x 1008.
+    EXPECT_EQ (juce::roundToInt (560.0f * on1440), 627);
+    EXPECT_EQ (juce::roundToInt (600.0f * on1440), 672);
+}
+
 TEST (EditorBase, ADisplayOf1920By1040OpensThePedalAt679By728)
 {
     const auto scale = kt::EditorBase::defaultWindowScale (560, 600, { rect (0, 0, 1920, 1040) });

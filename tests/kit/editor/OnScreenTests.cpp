@@ -3,6 +3,7 @@
 // as the windowing system delivers them.
 
 #include "EditorTestSupport.h"
+#include "TestWindow.h"
 #include "TolerantX.h"
 
 #include "kt/art/ArtStore.h"
@@ -145,6 +146,39 @@ TEST (OnScreenBadge, KeyboardFocusOnTheBadgeDrawsTheAccentRingInsideIt)
     EXPECT_TRUE (pixelIs (ring, 0, 0, juce::Colours::black));   // inside the bounds, not at the corners
 
     editor.removeFromDesktop();
+}
+
+TEST (OnScreenEditorBase, AHostScaleChoosesTheFirstSizeAgainAndLeavesAChosenSizeAlone)
+{
+    if (! haveScreen())
+        GTEST_SKIP() << "no display";
+
+    EditorTestProcessor processor;
+    MemoryArt art;
+    ScreenWindow window ({ 0, 0, 1200, 780 });
+    const auto scaled = kt::EditorBase::defaultWindowScale (560, 600, 2.0f);
+
+    for (const auto resizedFirst : { false, true })
+    {
+        TestEditor editor (processor, art);
+        editor.applyDefaultWindowSize();
+        window.addAndMakeVisible (editor);
+
+        if (resizedFirst)
+            editor.setSize (700, 760);
+
+        // As the VST3 wrapper does: the host's scale, then the size before it put back.
+        const auto before = editor.getBounds();
+        editor.setScaleFactor (2.0f);
+        editor.setBounds (before);
+        runMessagesUntil ([] { return false; }, 30);
+
+        const auto expected = resizedFirst ? before.getWidth() : juce::roundToInt (560.0f * scaled);
+        EXPECT_EQ (editor.getWidth(), expected) << (resizedFirst ? "resized by the user" : "first size");
+        EXPECT_EQ (editor.getHeight(),
+                   resizedFirst ? before.getHeight() : juce::roundToInt (600.0f * scaled));
+        window.removeChildComponent (&editor);
+    }
 }
 
 } // namespace

@@ -106,3 +106,65 @@ export function firstDifference(a, b) {
 
     return -1;
 }
+
+/** An AIFF file (or AIFF-C, for a compression of 'sowt', little-endian integers, or 'fl32'). */
+export function writeAiff(path, channels, sampleRate, bits, compression = null) {
+    const numChannels = channels.length;
+    const frames = channels[0].length;
+    const bytesPerSample = bits / 8;
+    const data = Buffer.alloc(frames * numChannels * bytesPerSample);
+
+    for (let i = 0; i < frames; ++i) {
+        for (let c = 0; c < numChannels; ++c) {
+            const at = (i * numChannels + c) * bytesPerSample;
+            const x = channels[c][i];
+
+            if (compression === 'fl32') {
+                data.writeFloatBE(x, at);
+            } else {
+                const scale = 2 ** (bits - 1);
+                const v = Math.max(-scale, Math.min(scale - 1, Math.round(x * scale)));
+                if (compression === 'sowt')
+                    data.writeIntLE(v, at, bytesPerSample);
+                else
+                    data.writeIntBE(v, at, bytesPerSample);
+            }
+        }
+    }
+
+    // The sample rate as an 80-bit extended float: a whole number of hertz here.
+    const rate = Buffer.alloc(10);
+    const exponent = Math.floor(Math.log2(sampleRate));
+    rate.writeUInt16BE(16383 + exponent, 0);
+    rate.writeUInt32BE((sampleRate * 2 ** (31 - exponent)) >>> 0, 2);
+
+    const comm = Buffer.alloc(compression ? 24 : 18);
+    comm.writeUInt16BE(numChannels, 0);
+    comm.writeUInt32BE(frames, 2);
+    comm.writeUInt16BE(bits, 6);
+    rate.copy(comm, 8);
+    if (compression) {
+        comm.write(compression, 18, 'latin1');
+        comm.writeUInt16BE(0, 22); // an empty name, padded
+    }
+
+    const chunk = (name, body) => {
+        const head = Buffer.alloc(8);
+        head.write(name, 0, 'latin1');
+        head.writeUInt32BE(body.length, 4);
+        return Buffer.concat([head, body, Buffer.alloc(body.length & 1)]);
+    };
+    const version = Buffer.alloc(4);
+    version.writeUInt32BE(0xa2805140, 0);
+
+    const body = Buffer.concat([
+        Buffer.from(compression ? 'AIFC' : 'AIFF', 'latin1'),
+        ...(compression ? [chunk('FVER', version)] : []),
+        chunk('COMM', comm),
+        chunk('SSND', Buffer.concat([Buffer.alloc(8), data])),
+    ]);
+    const form = Buffer.alloc(8);
+    form.write('FORM', 0, 'latin1');
+    form.writeUInt32BE(body.length, 4);
+    writeFileSync(path, Buffer.concat([form, body]));
+}

@@ -147,9 +147,18 @@ export class PedalFace {
 
             lever.setPointerCapture(event.pointerId);
             this.drag = { id: event.pointerId, x: event.clientX, y: event.clientY, from: rateToProportion(this.state.rate) };
-            lever.focus({ preventScroll: true });
+            // Taken by the pointer, it takes the keys too, but shows no keyboard-focus ring.
+            lever.focus({ preventScroll: true, focusVisible: false });
             event.preventDefault();
         });
+
+        // On a touch screen a swipe on the heron turns it, and one anywhere else in the lever's
+        // box scrolls the page: only a touch that starts on the heron keeps the page still.
+        lever.addEventListener('touchstart', (event) => {
+            const [touch] = event.changedTouches;
+            if (event.touches.length === 1 && touch && this.hitsLever(this.toDesign(touch)))
+                event.preventDefault();
+        }, { passive: false });
 
         lever.addEventListener('pointermove', (event) => {
             if (this.drag && event.pointerId === this.drag.id) {

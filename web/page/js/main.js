@@ -6,40 +6,34 @@ import { PedalAudio } from './pedal-audio.js';
 import { PedalFace } from './face.js';
 import { PedalState } from './pedal-state.js';
 import { formatRate } from './rate.js';
-import { readWav, sampleRateOf } from './wav.js';
+import { readAudio } from './audio-reader.js';
+import { renderWav } from './wav-render.js';
 
 const $ = (id) => document.getElementById(id);
-const status = (text) => ($('status').textContent = text);
 
-const state = new PedalState();
-let chosen = null; // { name, bytes } of what plays now, for the render
-let downloadUrl = null;
-let renderCount = 0;
-const pendingRenders = new Map();
-
-/** A file's samples at its own sample rate, as the plug-in would hear it in a session of that
-    rate: a WAV file read as the plug-in's renderer reads it, anything else decoded by the browser. */
-async function samplesOf(bytes, audio) {
-    const wav = readWav(bytes);
-
-    if (wav) {
-        if (wav.channels.length > 2)
-            throw new Error(`the file has ${wav.channels.length} channels; only mono and stereo are rendered`);
-        return wav;
-    }
-
-    const sampleRate = sampleRateOf(bytes) || (await audio.start()).sampleRate;
-    const decoded = await new OfflineAudioContext(1, 1, sampleRate).decodeAudioData(bytes.slice(0));
-    const channels = [];
-    for (let c = 0; c < Math.min(decoded.numberOfChannels, 2); ++c)
-        channels.push(decoded.getChannelData(c).slice());
-    return { sampleRate, channels };
+// The line that says what happened, kept in sight: on a phone it is below the buttons.
+function status(text) {
+    const line = $('status');
+    line.textContent = text;
+    line.scrollIntoView({ block: 'nearest' });
 }
+
+// Buttons that cannot act for now say so but keep the keyboard focus, which a disabled button
+// would drop onto the page's body.
+const setEnabled = (id, enabled) => $(id).setAttribute('aria-disabled', String(!enabled));
+const isEnabled = (id) => $(id).getAttribute('aria-disabled') !== 'true';
+
+const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
 
 async function main() {
     const [module, art] = await Promise.all([compileChorusModule(), FaceArt.load()]);
+    const state = new PedalState();
     const audio = new PedalAudio(module, state);
     audio.onError = status;
+
+    let chosen = null; // { name, audio } of the file that plays now, for the render
+    let choice = 0; // counts the sources chosen, so that work for an earlier one is dropped
+    let rendering = null; // the render under way, or the last one, which holds its download
 
     await PedalFace.create({ root: $('pedal'), art, state, onBadge: () => $('about').showModal() });
     $('about-close').addEventListener('click', () => $('about').close());
@@ -50,45 +44,80 @@ async function main() {
         $('on-state').classList.toggle('off', !on);
     });
 
-    const playing = (what) => {
-        $('stop').disabled = false;
-        $('compare').disabled = false;
-        $('render').disabled = chosen === null;
-        status(`Playing ${what}`);
+    // A new source: the last render's download, and any render under way, belong to the old one.
+    const dropRender = () => {
+        rendering?.release();
+        rendering = null;
+        const link = $('download');
+        link.hidden = true;
+        link.removeAttribute('href');
+        link.removeAttribute('download');
     };
 
-    const playBytes = async (name, bytes) => {
-        // What plays is what the render renders.
-        const wav = readWav(bytes);
-        const buffer = wav ? await audio.bufferOf(wav) : await audio.decode(bytes);
-        chosen = { name, bytes };
-        audio.play(buffer);
-        playing(`${name}, looping`);
+    const newChoice = () => {
+        dropRender();
+        setEnabled('render', false);
+        return ++choice;
     };
 
-    const playFile = async (file) => {
+    // Lets go of the file that played, so that two long files never take memory at once.
+    const dropFile = () => {
+        audio.stop();
+        chosen = null;
+        setEnabled('stop', false);
+    };
+
+    const playFile = async (name, source) => {
+        const current = newChoice();
+        dropFile();
+
         try {
-            status(`Decoding ${file.name}…`);
-            await playBytes(file.name, await file.arrayBuffer());
+            status(`Reading ${name}…`);
+            const loaded = await readAudio(source, audio);
+
+            if (current !== choice)
+                return;
+
+            const { buffer, numChannels, frames, missingFrames } = loaded;
+            const notes = [];
+
+            if (missingFrames > 0)
+                notes.push(`it ends early: ${missingFrames} of the ${frames + missingFrames} frames its header claims are missing`);
+
+            if (numChannels > 2)
+                notes.push(`of its ${numChannels} channels the pedal hears the first two, and only mono and stereo files can be rendered`);
+            else
+                chosen = { name, audio: loaded };
+
+            if (buffer) {
+                await audio.play(buffer);
+                setEnabled('stop', true);
+                setEnabled('compare', true);
+                const what = numChannels > 2 ? `channels 1 and 2 of ${name}` : name;
+                notes.unshift(`Playing ${what}, looping`);
+            } else {
+                notes.unshift(`${name} is at ${loaded.sampleRate} Hz, which this browser cannot play; Render to WAV renders it`);
+            }
+
+            setEnabled('render', chosen !== null);
+            status(notes.join('; '));
         } catch (error) {
-            status(`${file.name} could not be decoded here: ${error.message ?? error}`);
+            if (current === choice)
+                status(`${name} could not be read here: ${error.message ?? error}`);
         }
     };
 
-    $('play-demo').addEventListener('click', async () => {
-        try {
-            const response = await fetch(new URL('../audio/demo-dry.wav', import.meta.url));
-            await playBytes('demo-dry.wav', await response.arrayBuffer());
-        } catch (error) {
-            status(`The demo clip could not be played: ${error.message ?? error}`);
-        }
-    });
+    $('play-demo').addEventListener('click', () =>
+        playFile('demo-dry.wav', new URL('../audio/demo-dry.wav', import.meta.url).href));
+
+    const openFile = (file) => playFile(file.name, file);
 
     $('open-file').addEventListener('click', () => $('file-input').click());
     $('file-input').addEventListener('change', () => {
         const [file] = $('file-input').files;
+        $('file-input').value = ''; // the same file chosen again is a new choice
         if (file)
-            playFile(file);
+            openFile(file);
     });
 
     // A file dropped anywhere on the page.
@@ -102,81 +131,86 @@ async function main() {
         document.body.classList.remove('dragging');
         const [file] = event.dataTransfer.files;
         if (file)
-            playFile(file);
+            openFile(file);
     });
 
     $('use-mic').addEventListener('click', async () => {
+        const current = newChoice();
+
         try {
             await audio.playMicrophone();
+
+            if (current !== choice)
+                return;
+
             chosen = null;
-            playing('the microphone (headphones keep it from feeding back)');
+            setEnabled('stop', true);
+            setEnabled('compare', true);
+            status('Playing the microphone (headphones keep it from feeding back)');
         } catch (error) {
-            status(`No microphone: ${error.message ?? error}`);
+            if (current === choice) {
+                setEnabled('render', chosen !== null);
+                status(`No microphone: ${error.message ?? error}`);
+            }
         }
     });
 
     $('stop').addEventListener('click', () => {
+        if (!isEnabled('stop'))
+            return;
+
         audio.stop();
-        $('stop').disabled = true;
+        setEnabled('stop', false);
         status('Stopped');
     });
 
     $('compare').addEventListener('click', () => {
+        if (!isEnabled('compare'))
+            return;
+
         const dry = !audio.dry;
         audio.setDry(dry);
         $('compare').setAttribute('aria-pressed', String(dry));
         $('compare').textContent = dry ? 'Compare: hear the pedal' : 'Compare: hear it dry';
     });
 
-    const worker = new Worker(new URL('./render-worker.js', import.meta.url), { type: 'module' });
-    worker.onmessage = ({ data }) => {
-        pendingRenders.get(data.id)?.(data);
-        pendingRenders.delete(data.id);
-    };
-
     $('render').addEventListener('click', async () => {
-        if (!chosen)
+        if (!isEnabled('render') || !chosen)
             return;
 
-        const { name, bytes } = chosen;
-        const blockSize = Number($('block-size').value);
-        if (!Number.isInteger(blockSize) || blockSize < 1 || blockSize > 65536) {
-            status('The block size is a whole number of samples from 1 to 65536');
-            return;
-        }
+        const { name, audio: { channels, sampleRate, frames, missingFrames } } = chosen;
         const { rate, on } = state;
+        const current = choice;
+        dropRender(); // the download before, which this one replaces
+        const render = renderWav(module, channels, sampleRate, { rate, on });
+        rendering = render;
 
         try {
-            $('render').disabled = true;
+            setEnabled('render', false);
             status(`Rendering ${name}…`);
+            const url = await render.done;
 
-            const { sampleRate, channels } = await samplesOf(bytes, audio);
+            if (current !== choice)
+                return;
 
-            const id = ++renderCount;
-            const result = await new Promise((resolve) => {
-                pendingRenders.set(id, resolve);
-                worker.postMessage({ id, module, channels, sampleRate, settings: { rate, on, blockSize } },
-                                   channels.map((c) => c.buffer));
-            });
-
-            if (result.error)
-                throw new Error(result.error);
-
-            if (downloadUrl)
-                URL.revokeObjectURL(downloadUrl);
-
-            downloadUrl = URL.createObjectURL(new Blob([result.wav], { type: 'audio/wav' }));
             const base = name.replace(/\.[^.]*$/, '');
             const link = $('download');
-            link.href = downloadUrl;
+            link.href = url;
             link.download = `${base}-quenby-rate-${formatRate(rate)}${on ? '' : '-off'}.wav`;
             link.textContent = `Download ${link.download}`;
             link.hidden = false;
-            status(`Rendered at Rate ${formatRate(rate)}, ${on ? 'on' : 'off'}, in blocks of ${blockSize}, ${sampleRate} Hz`);
+
+            // As quenby-render warns of it: a batch must not take it for the whole file.
+            const short = missingFrames > 0
+                ? `; it ends early: ${missingFrames} of the ${frames + missingFrames} frames its header claims are missing, so the render holds the ${plural(frames, 'frame')} before the end`
+                : '';
+            status(`Rendered ${name} at Rate ${formatRate(rate)}, ${on ? 'on' : 'off'}, ${sampleRate} Hz${short}`);
         } catch (error) {
-            status(`The render failed: ${error.message ?? error}`);
+            if (current === choice)
+                status(`The render failed: ${error.message ?? error}`);
         } finally {
-            $('render').disabled = false;
+            if (current === choice)
+                setEnabled('render', true);
         }
     });
 

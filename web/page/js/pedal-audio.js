@@ -43,21 +43,6 @@ export class PedalAudio {
         return this.context;
     }
 
-    /** Decodes a file's bytes for playing, at the context's rate. */
-    async decode(bytes) {
-        const context = await this.start();
-        return context.decodeAudioData(bytes.slice(0));
-    }
-
-    /** An audio buffer of samples read elsewhere, at their own rate. */
-    async bufferOf({ sampleRate, channels }) {
-        const context = await this.start();
-        const buffer = new AudioBuffer({ numberOfChannels: Math.min(channels.length, 2), length: channels[0].length, sampleRate });
-        for (let c = 0; c < buffer.numberOfChannels; ++c)
-            buffer.copyToChannel(channels[c], c);
-        return buffer;
-    }
-
     connect(node) {
         this.stop();
         node.connect(this.node);
@@ -65,7 +50,9 @@ export class PedalAudio {
         this.source = node;
     }
 
-    play(buffer) {
+    /** Plays an audio buffer, looping, at the buffer's own rate. */
+    async play(buffer) {
+        await this.start();
         const source = new AudioBufferSourceNode(this.context, { buffer, loop: true });
         this.connect(source);
         source.start();

@@ -44,19 +44,9 @@ export function proportionToRate(proportion) {
     return legalRate(f((maximumRate - minimumRate) * f(proportion)) + minimumRate);
 }
 
-/** As hosts show it: one decimal, a tie rounded to even as the plug-in's number formatting does
-    ("3.0", "4.6", "0.2" for 0.25). */
+/** The Rate to the hundredth, its step: "3.00", "4.52". This is the value that reproduces what the
+    page plays and renders (quenby-render --rate 4.52), where a host's one decimal would not. */
 export function formatRate(value) {
-    // The Rate is a float, so ten and twenty times it are exact in double precision.
-    const twenty = value * 20;
-    let tenths = Math.round(value * 10);
-
-    if (Number.isInteger(twenty) && Math.abs(twenty % 2) === 1) {
-        const below = (twenty - 1) / 2;
-        tenths = below % 2 === 0 ? below : below + 1;
-    }
-
-    const sign = tenths < 0 ? '-' : '';
-    const whole = Math.floor(Math.abs(tenths) / 10);
-    return `${sign}${whole}.${Math.abs(tenths) % 10}`;
+    // A stored Rate is within a float's rounding of a whole number of steps.
+    return (Math.round(value * 100) / 100).toFixed(2);
 }
