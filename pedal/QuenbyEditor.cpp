@@ -131,8 +131,8 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     // The lever shows the parameter itself, not the slider: a host may build the editor on a
     // thread other than the framework's message thread (a VST3 host on Linux does, until it
     // attaches the window), and then the slider hears of the value only later.
-    if (auto* speed = parameters.getParameter (QuenbyParameters::Rate::id))
-        shownLeverDegrees = leverDegreesAt (speed->convertFrom0to1 (speed->getValue()));
+    if (auto* rate = parameters.getParameter (QuenbyParameters::Rate::id))
+        shownLeverDegrees = leverDegreesAt (rate->convertFrom0to1 (rate->getValue()));
     else
         shownLeverDegrees = leverDegreesAt (leverKnob.slider.getValue());
 
