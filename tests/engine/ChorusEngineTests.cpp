@@ -148,10 +148,18 @@ TEST (ChorusEngine, AGlideAllTheWayToItsTargetSoundsLikeTheStraightforwardChorus
 
 TEST (ChorusEngine, ControlTicksFallEvery64SamplesWhateverTheBlockSize)
 {
-    // A tick runs on the first sample after prepare and then every 64th sample, so after N samples
-    // ceil (N / 64) glide steps have been taken, however the samples were cut into blocks.
+    // A tick runs on the first sample after prepare and then every 64th sample, however the
+    // samples are cut into blocks. Mid-glide, a tick one sample early or late changes the sweep,
+    // so the output of every cutting must be the reference chorus's, which ticks every 64th
+    // sample of one long run, bit for bit.
     const int total = 64 * 20 + 17;
-    std::vector<float> firstOutput;
+    ChorusReference reference;
+    reference.prepare (48000.0);
+    reference.jumpToRate (0.0);
+    reference.targetRate = 10.0;
+    auto expected = makeNoise (total, 2);
+    float* referenceChannels[] = { expected.data() };
+    reference.run (referenceChannels, 1, total, true);
 
     for (const int block : { 1, 5, 63, 64, 65, 333, 4096 })
     {
@@ -167,17 +175,12 @@ TEST (ChorusEngine, ControlTicksFallEvery64SamplesWhateverTheBlockSize)
             float* channels[] = { samples.data() + done };
             engine.process (channels, 1, n, true);
             done += n;
-
-            double expected = 0.0;
-            for (int step = 0; step < (done + 63) / 64; ++step)
-                expected = expected + (10.0 - expected) * TestAccess::rateCoefficient (engine);
-            ASSERT_EQ (TestAccess::rate (engine), expected) << "blocks of " << block << ", after " << done;
-            ASSERT_EQ (TestAccess::tickCounter (engine), done % 64);
         }
 
-        if (firstOutput.empty())
-            firstOutput = samples;
-        EXPECT_EQ (samples, firstOutput) << "blocks of " << block;
+        auto differ = 0;
+        for (int i = 0; i < total; ++i)
+            differ += sameBits (samples[(std::size_t) i], expected[(std::size_t) i]) ? 0 : 1;
+        EXPECT_EQ (differ, 0) << "blocks of " << block;
     }
 }
 
