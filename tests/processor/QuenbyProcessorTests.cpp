@@ -104,7 +104,7 @@ TEST (QuenbyProcessor, AFreshInstanceDescribesItselfAsAPlainEffect)
     auto* on = dynamic_cast<juce::AudioParameterBool*> (params[1]);
     ASSERT_NE (rate, nullptr);
     ASSERT_NE (on, nullptr);
-    EXPECT_EQ (rate->getParameterID(), "speed");
+    EXPECT_EQ (rate->getParameterID(), "speed"); // written out: hosts' saved projects hold this ID
     EXPECT_EQ (rate->getName (100), "Rate");
     EXPECT_EQ (rate->getVersionHint(), 1);
     EXPECT_EQ (rate->range.start, 0.0f);
