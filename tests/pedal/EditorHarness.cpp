@@ -1,6 +1,7 @@
 #include "EditorHarness.h"
 
 #include "QuenbyArtSource.h"
+#include "TestHelpers.h"
 
 #include "kt/art/ArtStore.h"
 
@@ -83,8 +84,7 @@ void GestureLog::parameterGestureChanged (int, bool starting)
 
 void setFromHost (QuenbyProcessor& processor, const juce::String& id, float value)
 {
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    setParameter (processor, id.toRawUTF8(), value);
 }
 
 juce::Rectangle<float> manifestRect (const char* name)
