@@ -307,9 +307,31 @@ TEST (QuenbyProcessor, AStateRestoredAfterPrepareButBeforeAudioIsHeardAtOnce)
     juce::MidiBuffer midi;
     p.processBlock (audio, midi);
     EXPECT_TRUE (sameAudio (audio, dry, 0)); // saved switched off: dry from the first sample
-    EXPECT_EQ (TestAccess::rate (TestAccess::engine (p)), (double) 7.25f); // no glide from the default
-    EXPECT_EQ (TestAccess::voice (TestAccess::engine (p), 0).depth,
-               TestAccess::voice (TestAccess::engine (p), 0).targetDepth);
+
+    // No glide of Rate or depth from the defaults: switched on, it sounds exactly as the reference
+    // chorus started at the saved Rate, switched off.
+    {
+        QuenbyProcessor restored;
+        restored.prepareToPlay (48000.0, 512);
+        restored.setStateInformation (state.getData(), (int) state.getSize());
+        ChorusReference reference;
+        reference.targetRate = (double) 7.25f;
+        reference.prepare (48000.0);
+        reference.mix = 0.0;
+
+        for (int block = 0; block < 20; ++block)
+        {
+            const auto on = block > 0;
+            if (block == 1)
+                setParameter (restored, "on", 1.0f);
+            auto expected = noiseBuffer (2, 512, 200 + (uint32_t) block);
+            auto actual = expected;
+            reference.run (expected.getArrayOfWritePointers(), 2, 512, on);
+            restored.processBlock (actual, midi);
+            ASSERT_TRUE (sameAudio (actual, expected, 0) && sameAudio (actual, expected, 1))
+                << "block " << block;
+        }
+    }
 
     // Once audio has been heard, a restore glides and fades as any change does.
     setParameter (p, "on", 1.0f);
