@@ -11,7 +11,7 @@
 TEST (EditorPicture, FaceAtDoubleDensityCoversTheWholeOpaqueWindow)
 {
     ShownEditor shown;
-    setFromHost (shown.processor, "speed", 6.5f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 6.5f);
     for (int i = 0; i < 12; ++i)
         TestAccess::animator (*shown.editor).onTick(); // a few ticks in: the bristles still trail the lever
     TestAccess::animator (*shown.editor).stopTimer();

@@ -237,8 +237,6 @@ void EditorBase::parentHierarchyChanged()
 
 void EditorBase::layoutContent (juce::Rectangle<int>) {}
 
-void EditorBase::artReleased() {}
-
 //==============================================================================
 void EditorBase::paint (juce::Graphics& g)
 {
@@ -419,19 +417,6 @@ bool EditorBase::continuePanel (juce::Graphics& g)
     fillBand ({ 0, 0, w, depth }, false, across.withBottom (area.getY()));
     fillBand ({ 0, h - depth, w, depth }, false, across.withTop (area.getBottom()));
     return true;
-}
-
-void EditorBase::releaseDecodedArt()
-{
-    if (kitArt.store != nullptr)
-        kitArt.store->releaseDecodedImages();
-
-    background = {};
-
-    artReleased();
-
-    if (isShowing())
-        repaint();
 }
 
 //==============================================================================

@@ -80,9 +80,6 @@ public:
     /** Called at the end of every resize with contentArea: the derived editor places its controls. */
     virtual void layoutContent (juce::Rectangle<int> content);
 
-    /** Called after releaseDecodedArt: drop anything built from decoded images. */
-    virtual void artReleased();
-
     /** Makes the window resizable (no aspect is fixed), limits it to between the design size and
         6000 x 6000 and gives it its first size from defaultWindowScale, for the host's scale as
         far as it is known. A first size below the design size lowers the lower limit to it. */
@@ -124,9 +121,6 @@ public:
         into the bands beside or above the design in its edges' colours, and darkens the corners
         outside the design. */
     void drawBackdrop (juce::Graphics& g);
-
-    /** Drops every decoded image of the art (they decode again when next drawn), then artReleased. */
-    void releaseDecodedArt();
 
     /** The badge's click: shows the about panel over the whole editor, creating it the first time.
         Closed from the keyboard, the panel hands the focus back to the badge. */

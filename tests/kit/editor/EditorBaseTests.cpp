@@ -494,23 +494,6 @@ TEST (EditorBase, TheDefaultWindowIsResizableInAnyShapeBetweenTheDesignSizeAnd60
 }
 
 //==============================================================================
-TEST (EditorBase, ReleasingDecodedArtEmptiesTheStoreTellsTheEditorAndDrawsAgainAfterwards)
-{
-    EditorTestProcessor processor;
-    MemoryArt art;
-    TestEditor editor (processor, faceArt (art));
-    editor.setSize (560, 600);
-    snapshot (editor); // decodes the panel and the logo
-
-    editor.releaseDecodedArt();
-    EXPECT_EQ (editor.artReleasedCalls, 1);
-    EXPECT_EQ (editor.getKitArt().store->releaseDecodedImages(), 0);
-
-    const auto image = snapshot (editor);
-    EXPECT_TRUE (pixelIs (image, 280, 300, panelAt1x));
-    EXPECT_GT (editor.getKitArt().store->releaseDecodedImages(), 0);
-}
-
 TEST (EditorBase, EditorsOpenAtOnceShareOneStoreAndTheLastToCloseFreesTheArt)
 {
     EditorTestProcessor processor;
