@@ -47,6 +47,10 @@ public:
                  float deviceScale, Area area, const std::function<bool (Area)>& wanted,
                  const FacePixels& scratch) const;
 
+    /** On a CPU with AVX2, rows are sampled eight columns at a time; the pixels are the same bits
+        as one column at a time, which is what this turned off does everywhere. */
+    bool eightColumnsAtATime = true;
+
     int imageWidth() const noexcept { return width; }
     int imageHeight() const noexcept { return height; }
 

@@ -52,9 +52,6 @@ public:
     /** The focus ring's path: the upright lever's rect down to the slot's lip, turned with it. */
     juce::Path outline (const Frame& frame, float degrees) const;
 
-    /** Forgets the mask, which is made again at the next paint. */
-    void releaseMask() { mask = {}; }
-
 private:
     const juce::Image& maskFor (const kt::KitArt& art, const Frame& frame, float displayScale,
                                 float deviceScale, float stemRadius);

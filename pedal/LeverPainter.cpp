@@ -45,6 +45,7 @@ void LeverPainter::draw (juce::Graphics& g, const juce::Image& image, const Plac
         return g.clipRegionIntersects ((device / deviceScale).getSmallestIntegerContainer());
     };
 
+    painter.eightColumnsAtATime = eightColumnsAtATime;
     const auto written = painter.render (
         { faceAdapter::toFace (placement.upright), faceAdapter::toFace (placement.pivot), placement.radians },
         { alpha.data, alpha.width, alpha.height, alpha.lineStride }, maskOriginInDevice.x,

@@ -81,10 +81,10 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     if (auto* on = parameters.getParameter (QuenbyParameters::On::id))
     {
         onAttachment = std::make_unique<juce::ParameterAttachment> (
-            *on, [this] (float value) { onValueChanged (value); }, nullptr);
+            *on, [this] (float value) { showOnOrOff (value); }, nullptr);
         // Read at once, after the attachment listens: off the framework's message thread its own
         // first update only arrives later, and a change from now on reaches the callback.
-        onValueChanged (on->convertFrom0to1 (on->getValue())); // nothing repaints before `ready`
+        showOnOrOff (on->convertFrom0to1 (on->getValue())); // nothing repaints before `ready`
 
         if (on->getParameterIndex() >= 0)
             footswitch.getProperties().set ("ktControlParameterIndex", on->getParameterIndex());
@@ -102,9 +102,9 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
         leverKnob.shapeHitTest = [this] (juce::Point<float> point) { return hitsLever (point); };
     }
 
-    if (auto* speed = parameters.getParameter (QuenbyParameters::Rate::id))
-        speedAttachment = std::make_unique<juce::ParameterAttachment> (
-            *speed, [this] (float rate) { rateChanged (rate); }, nullptr);
+    if (auto* rate = parameters.getParameter (QuenbyParameters::Rate::id))
+        rateAttachment = std::make_unique<juce::ParameterAttachment> (
+            *rate, [this] (float value) { rateChanged (value); }, nullptr);
 
     // Tab goes from the lever to the footswitch, then on to the badge.
     leverKnob.setExplicitFocusOrder (1);
@@ -115,8 +115,8 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     // The lever shows the parameter itself, not the slider: a host may build the editor on a
     // thread other than the framework's message thread (a VST3 host on Linux does, until it
     // attaches the window), and then the slider hears of the value only later.
-    if (auto* speed = parameters.getParameter (QuenbyParameters::Rate::id))
-        shownLeverDegrees = lever.face().degreesAt (speed->convertFrom0to1 (speed->getValue()));
+    if (auto* rate = parameters.getParameter (QuenbyParameters::Rate::id))
+        shownLeverDegrees = lever.face().degreesAt (rate->convertFrom0to1 (rate->getValue()));
     else
         shownLeverDegrees = lever.face().degreesAt ((float) leverKnob.slider.getValue());
 
@@ -133,7 +133,7 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
 QuenbyEditor::~QuenbyEditor()
 {
     animator.stopTimer();
-    speedAttachment.reset();
+    rateAttachment.reset();
     onAttachment.reset();
 }
 
@@ -222,11 +222,6 @@ float QuenbyEditor::stemRadius() const
     return (bristles.lipRadius + bristles.tipDepth * bristles.size) * designScale();
 }
 
-void QuenbyEditor::artReleased()
-{
-    lever.releaseMask();
-}
-
 //==============================================================================
 void QuenbyEditor::layoutContent (juce::Rectangle<int> content)
 {
@@ -264,11 +259,11 @@ void QuenbyEditor::footswitchClicked()
 
 void QuenbyEditor::leverKeyStep (double value)
 {
-    if (speedAttachment != nullptr)
-        speedAttachment->setValueAsCompleteGesture ((float) value);
+    if (rateAttachment != nullptr)
+        rateAttachment->setValueAsCompleteGesture ((float) value);
 }
 
-void QuenbyEditor::onValueChanged (float value)
+void QuenbyEditor::showOnOrOff (float value)
 {
     lampOn = value > 0.5f;
     footswitch.setToggleState (lampOn, juce::dontSendNotification);

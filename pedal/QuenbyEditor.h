@@ -60,7 +60,6 @@ private:
     void drawPiece (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> designRect,
                     float displayScale);
     float stemRadius() const; // the bristles' disc round the pivot in window pixels, 0 without them
-    void artReleased() override;
     void leverKeyStep (double value);
     void drawBrushLayer (juce::Graphics& g, float displayScale, BrushBend::Layer layer);
     juce::Image renderBrush (float displayScale, float targetAngle, BrushBend::Layer layer);
@@ -68,7 +67,7 @@ private:
     void startAnimation();
     void animationTick();
     void footswitchClicked();
-    void onValueChanged (float value); // the On attachment's callback
+    void showOnOrOff (float value); // lights the lamp and sets the footswitch for On's value
 
     juce::AudioProcessorValueTreeState& parameters;
     const FaceLayout face;
@@ -78,7 +77,7 @@ private:
     bool lampOn = true;
     bool ready = false;
     std::unique_ptr<juce::ParameterAttachment> onAttachment;
-    std::unique_ptr<juce::ParameterAttachment> speedAttachment;
+    std::unique_ptr<juce::ParameterAttachment> rateAttachment;
     BrushBend brush;
     BristleAnimator animator;
 
