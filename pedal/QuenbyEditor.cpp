@@ -102,9 +102,31 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
         leverKnob.shapeHitTest = [this] (juce::Point<float> point) { return hitsLever (point); };
     }
 
+    // One attachment for Rate, the editor's: the value moves the lever and the knob's slider, and
+    // the slider's drags and double-clicks and the keys reach the host through it, in gestures. The
+    // knob's own attachment leaves the slider the parameter's range, text and default behind.
+    leverKnob.attachment.reset();
+
     if (auto* rate = parameters.getParameter (QuenbyParameters::Rate::id))
+    {
         rateAttachment = std::make_unique<juce::ParameterAttachment> (
             *rate, [this] (float value) { rateChanged (value); }, nullptr);
+
+        auto& slider = leverKnob.slider;
+        slider.onDragStart = [this] { rateAttachment->beginGesture(); };
+        slider.onDragEnd = [this] { rateAttachment->endGesture(); };
+        slider.onValueChange = [this, showValue = slider.onValueChange]
+        {
+            if (showValue)
+                showValue();
+
+            if (! showingRate)
+                rateAttachment->setValueAsPartOfGesture ((float) leverKnob.slider.getValue());
+        };
+
+        // The slider's value now, or, off the framework's message thread, once there.
+        rateAttachment->sendInitialUpdate();
+    }
 
     // Tab goes from the lever to the footswitch, then on to the badge.
     leverKnob.setExplicitFocusOrder (1);
@@ -356,7 +378,12 @@ void QuenbyEditor::repaintBristles (float targetAngle, float shownAngle)
 
 void QuenbyEditor::rateChanged (float rate)
 {
-    // The lever's angle comes from the value: the slider may hear of the change only after this.
+    {
+        const juce::ScopedValueSetter<bool> showing (showingRate, true);
+        leverKnob.slider.setValue (rate, juce::sendNotificationSync);
+    }
+
+    // The lever's angle comes from the value itself, which the slider rounds to its steps.
     const auto degrees = lever.face().degreesAt (rate);
     const auto before = shownLeverDegrees;
     shownLeverDegrees = degrees;

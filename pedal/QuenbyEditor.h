@@ -77,7 +77,8 @@ private:
     bool lampOn = true;
     bool ready = false;
     std::unique_ptr<juce::ParameterAttachment> onAttachment;
-    std::unique_ptr<juce::ParameterAttachment> rateAttachment;
+    std::unique_ptr<juce::ParameterAttachment> rateAttachment; // the only one for Rate
+    bool showingRate = false; // the slider is being set to Rate's value, not moved by the user
     BrushBend brush;
     BristleAnimator animator;
 

@@ -371,12 +371,20 @@ TEST (QuenbyEditor, DraggingTheLeverChangesRateInOneGestureAndDoubleClickResetsI
         EXPECT_FALSE (log.changedOutsideGesture);
     }
 
+    // The host's value reaches the lever's slider too, through the editor's one attachment for Rate.
     setFromHost (shown.processor, QuenbyParameters::Rate::id, 7.5f);
+    EXPECT_DOUBLE_EQ (TestAccess::leverKnob (*shown.editor).slider.getValue(), 7.5);
     const auto moved =
         turned (leverHeadPixel (art (*shown.editor, "lever")).first, shown.editor->leverDegrees());
+
+    GestureLog log (rate);
     shown.window.click (moved);
     shown.window.click (moved);
     EXPECT_FLOAT_EQ (rate.convertFrom0to1 (rate.getValue()), 3.0f);
+    EXPECT_DOUBLE_EQ (TestAccess::leverKnob (*shown.editor).slider.getValue(), 3.0);
+    EXPECT_GE (log.begins, 1);
+    EXPECT_EQ (log.begins, log.ends);
+    EXPECT_FALSE (log.changedOutsideGesture) << "the reset reaches the host inside a gesture";
 }
 
 TEST (QuenbyEditor, LeverAndFootswitchSitOverTheirArtAtEveryWindowSize)
