@@ -65,8 +65,11 @@ void noteFreed (const volatile void* block) noexcept
 
 bool isOurs (const std::string& name)
 {
-    for (const char* prefix : { "QuenbyProcessor::", "ChorusEngine::", "ChorusVoice::", "PhaseSine::",
-                                "EngineKernels::", "BrushBend::", "FaceLayout::", "kt::" })
+    for (const char* prefix :
+         { "QuenbyProcessor::", "ChorusEngine::", "ChorusVoice::", "PhaseSine::", "EngineKernels::",
+           "BrushBend::", "FaceLayout::", "FaceJson::", "FaceManifest::", "FaceLever::", "FaceLeverPainter::",
+           "faceAdapter::", "Lever::", "LeverKnob::", "LeverPainter::", "Footswitch::", "BristleAnimator::",
+           "kt::" })
         if (name.rfind (prefix, 0) == 0)
             return true;
     return name.find ("QuenbyEditor") != std::string::npos;
