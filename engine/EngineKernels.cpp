@@ -526,12 +526,12 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
     if (r.mask != mask)
         return 0;
 
-    // One channel's taps of frames k to k + 3 (recorded first), as two pairs of doubles.
-    const auto readTaps = [&] (const WetChannel& channel, int32_t start, int k, v128_t wholes, bool even,
-                               v128_t& low, v128_t& high)
+    // One channel's delay-line slots for the taps of frames k to k + 3 (recorded first): a the
+    // slot at each tap, b the one before.
+    const auto loadTaps =
+        [&] (const WetChannel& channel, int32_t start, int k, v128_t wholes, bool even, v128_t& a, v128_t& b)
     {
         const auto* buffer = channel.buffer;
-        v128_t a, b;
         const auto first = (start + 1 - sweep.whole[k]) & mask;
         if (even && first >= 1 && first + frames <= mask + 1)
         {
@@ -552,8 +552,14 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
                 buffer[wasm_i32x4_extract_lane (before, 0)], buffer[wasm_i32x4_extract_lane (before, 1)],
                 buffer[wasm_i32x4_extract_lane (before, 2)], buffer[wasm_i32x4_extract_lane (before, 3)]);
         }
-        a = flushFloats (a);
-        const auto difference = flushFloats (wasm_f32x4_sub (flushFloats (b), a));
+    };
+
+    // The taps themselves, as two pairs of doubles; `flushed` false where no flush can change them.
+    const auto interpolate = [&] (bool flushed, int k, v128_t a, v128_t b, v128_t& low, v128_t& high)
+    {
+        const auto flushedFloats = [&] (v128_t v) { return flushed ? flushFloats (v) : v; };
+        a = flushedFloats (a);
+        const auto difference = flushedFloats (wasm_f32x4_sub (flushedFloats (b), a));
         const auto fractionLow = wasm_v128_load (sweep.fraction + k);
         const auto fractionHigh = wasm_v128_load (sweep.fraction + k + 2);
         const auto tapLow =
@@ -562,21 +568,23 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
         const auto tapHigh =
             wasm_f64x2_add (wasm_f64x2_promote_low_f32x4 (upper (a)),
                             wasm_f64x2_mul (wasm_f64x2_promote_low_f32x4 (upper (difference)), fractionHigh));
-        const auto taps = flushFloats (wasm_i32x4_shuffle (
+        const auto taps = flushedFloats (wasm_i32x4_shuffle (
             wasm_f32x4_demote_f64x2_zero (tapLow), wasm_f32x4_demote_f64x2_zero (tapHigh), 0, 1, 4, 5));
         low = wasm_f64x2_promote_low_f32x4 (taps);
         high = wasm_f64x2_promote_low_f32x4 (upper (taps));
     };
 
-    const auto mixChannel = [&] (float* samples, int k, v128_t toneLow, v128_t toneHigh)
+    const auto mixChannel = [&] (bool flushed, float* samples, int k, v128_t toneLow, v128_t toneHigh)
     {
-        const auto input = flushFloats (wasm_v128_load (samples + k));
+        const auto flushedFloats = [&] (v128_t v) { return flushed ? flushFloats (v) : v; };
+        const auto input = flushedFloats (wasm_v128_load (samples + k));
         // Fully on, the mix is 1, and the wet part needs no flush: x is a float's value, so where
         // x * gain + wet comes within a normal of x, it is a multiple of 2^-180 (or x is 0 and it
         // is the flushed wet itself).
         const auto mixOne = [&] (v128_t x, v128_t tone, const double* mixValues)
         {
-            const auto wet = flushDoubles (wasm_f64x2_mul (tone, gain));
+            const auto product = wasm_f64x2_mul (tone, gain);
+            const auto wet = flushed ? flushDoubles (product) : product;
             auto mixed = wasm_f64x2_sub (wasm_f64x2_add (wasm_f64x2_mul (x, gain), wet), x);
             if (mixValues != nullptr)
                 mixed = flushDoubles (wasm_f64x2_mul (wasm_v128_load (mixValues), mixed));
@@ -586,10 +594,61 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
             mixOne (wasm_f64x2_promote_low_f32x4 (input), toneLow, mixes != nullptr ? mixes + k : nullptr);
         const auto high = mixOne (wasm_f64x2_promote_low_f32x4 (upper (input)), toneHigh,
                                   mixes != nullptr ? mixes + k + 2 : nullptr);
-        wasm_v128_store (samples + k, flushFloats (wasm_i32x4_shuffle (low, high, 0, 1, 4, 5)));
+        wasm_v128_store (samples + k, flushedFloats (wasm_i32x4_shuffle (low, high, 0, 1, 4, 5)));
     };
 
+    // Most groups need no flush at all, and a few comparisons show it. Where every slot a group's
+    // taps read and every input is a finite float of at least 2^-72, all of them are multiples of
+    // 2^-95, and neither the taps' differences nor the taps (nor, with the low-pass above 2^-100,
+    // anything the mix makes of them) can come out non-zero below 2^-125; where the low-pass
+    // stays between 2^-900 and infinity, neither can its steps nor the wet signal. Then every flush
+    // would keep its value, and the group goes without them. Returns false, having changed nothing
+    // but the recorded slots, where one of those does not hold.
+    const auto floatFloor = wasm_f32x4_splat (0x1p-72f);
+    const auto toneFloor = wasm_f64x2_splat (0x1p-900);
+    const auto quick = l.tonePole >= 0x1p-100 && r.tonePole >= 0x1p-100;
     auto tone = wasm_f64x2_make (l.toneState, r.toneState);
+    const auto quickGroup = [&] (int k, v128_t leftA, v128_t leftB, v128_t rightA, v128_t rightB)
+    {
+        const auto above = [&] (v128_t v) { return wasm_f32x4_ge (wasm_f32x4_abs (v), floatFloor); };
+        const auto inputs = wasm_v128_and (
+            wasm_v128_and (wasm_v128_and (above (leftA), above (leftB)),
+                           wasm_v128_and (above (rightA), above (rightB))),
+            wasm_v128_and (above (wasm_v128_load (left + k)), above (wasm_v128_load (right + k))));
+        if (! wasm_i32x4_all_true (inputs))
+            return false;
+
+        v128_t leftLow, leftHigh, rightLow, rightHigh;
+        interpolate (false, k, leftA, leftB, leftLow, leftHigh);
+        interpolate (false, k, rightA, rightB, rightLow, rightHigh);
+        const v128_t taps[frames] = { wasm_i64x2_shuffle (leftLow, rightLow, 0, 2),
+                                      wasm_i64x2_shuffle (leftLow, rightLow, 1, 3),
+                                      wasm_i64x2_shuffle (leftHigh, rightHigh, 0, 2),
+                                      wasm_i64x2_shuffle (leftHigh, rightHigh, 1, 3) };
+        const auto inRange = [&] (v128_t v)
+        {
+            const auto magnitude = wasm_f64x2_abs (v);
+            return wasm_v128_and (wasm_f64x2_ge (magnitude, toneFloor), wasm_f64x2_lt (magnitude, infinity));
+        };
+        auto chained = tone;
+        auto tones = inRange (chained);
+        v128_t steps[frames];
+        for (int i = 0; i < frames; ++i)
+        {
+            chained = wasm_f64x2_add (taps[i], wasm_f64x2_mul (wasm_f64x2_sub (chained, taps[i]), pole));
+            steps[i] = chained;
+            tones = wasm_v128_and (tones, inRange (chained));
+        }
+        if (! wasm_i64x2_all_true (tones))
+            return false;
+
+        tone = chained;
+        mixChannel (false, left, k, wasm_i64x2_shuffle (steps[0], steps[1], 0, 2),
+                    wasm_i64x2_shuffle (steps[2], steps[3], 0, 2));
+        mixChannel (false, right, k, wasm_i64x2_shuffle (steps[0], steps[1], 1, 3),
+                    wasm_i64x2_shuffle (steps[2], steps[3], 1, 3));
+        return true;
+    };
     int k = 0;
 
     for (; k + frames <= length; k += frames)
@@ -603,9 +662,20 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
 
         const auto wholes = wasm_v128_load (sweep.whole + k);
         const auto even = wasm_i32x4_all_true (wasm_i32x4_eq (wholes, wasm_i32x4_splat (sweep.whole[k])));
+        v128_t leftA, leftB, rightA, rightB;
+        loadTaps (l, leftStart, k, wholes, even, leftA, leftB);
+        loadTaps (r, rightStart, k, wholes, even, rightA, rightB);
+
+        if (quick && quickGroup (k, leftA, leftB, rightA, rightB))
+        {
+            l.writeIndex = (leftStart + frames) & mask;
+            r.writeIndex = (rightStart + frames) & mask;
+            continue;
+        }
+
         v128_t leftLow, leftHigh, rightLow, rightHigh;
-        readTaps (l, leftStart, k, wholes, even, leftLow, leftHigh);
-        readTaps (r, rightStart, k, wholes, even, rightLow, rightHigh);
+        interpolate (true, k, leftA, leftB, leftLow, leftHigh);
+        interpolate (true, k, rightA, rightB, rightLow, rightHigh);
 
         // Frame by frame, both channels in one vector.
         const v128_t taps[frames] = { wasm_i64x2_shuffle (leftLow, rightLow, 0, 2),
@@ -637,9 +707,9 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
 
         l.writeIndex = (leftStart + frames) & mask;
         r.writeIndex = (rightStart + frames) & mask;
-        mixChannel (left, k, wasm_i64x2_shuffle (tones[0], tones[1], 0, 2),
+        mixChannel (true, left, k, wasm_i64x2_shuffle (tones[0], tones[1], 0, 2),
                     wasm_i64x2_shuffle (tones[2], tones[3], 0, 2));
-        mixChannel (right, k, wasm_i64x2_shuffle (tones[0], tones[1], 1, 3),
+        mixChannel (true, right, k, wasm_i64x2_shuffle (tones[0], tones[1], 1, 3),
                     wasm_i64x2_shuffle (tones[2], tones[3], 1, 3));
     }
 
