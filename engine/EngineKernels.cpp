@@ -555,7 +555,8 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
     };
 
     // The taps themselves, as two pairs of doubles; `flushed` false where no flush can change them.
-    const auto interpolate = [&] (bool flushed, int k, v128_t a, v128_t b, v128_t& low, v128_t& high)
+    const auto interpolate =
+        [&] (bool flushed, int k, v128_t a, v128_t b, v128_t& low, v128_t& high, v128_t& floats)
     {
         const auto flushedFloats = [&] (v128_t v) { return flushed ? flushFloats (v) : v; };
         a = flushedFloats (a);
@@ -570,6 +571,7 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
                             wasm_f64x2_mul (wasm_f64x2_promote_low_f32x4 (upper (difference)), fractionHigh));
         const auto taps = flushedFloats (wasm_i32x4_shuffle (
             wasm_f32x4_demote_f64x2_zero (tapLow), wasm_f32x4_demote_f64x2_zero (tapHigh), 0, 1, 4, 5));
+        floats = taps;
         low = wasm_f64x2_promote_low_f32x4 (taps);
         high = wasm_f64x2_promote_low_f32x4 (upper (taps));
     };
@@ -598,14 +600,15 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
     };
 
     // Most groups need no flush at all, and a few comparisons show it. Where every slot a group's
-    // taps read and every input is a finite float of at least 2^-72, all of them are multiples of
-    // 2^-95, and neither the taps' differences nor the taps (nor, with the low-pass above 2^-100,
-    // anything the mix makes of them) can come out non-zero below 2^-125; where the low-pass
-    // stays between 2^-900 and infinity, neither can its steps nor the wet signal. Then every flush
-    // would keep its value, and the group goes without them. Returns false, having changed nothing
-    // but the recorded slots, where one of those does not hold.
+    // taps read and every input is a float of at least 2^-72, all of them are multiples of 2^-95,
+    // and the taps' differences come out zero or above 2^-95, the taps zero or above 2^-125. Where
+    // no tap is zero, each low-pass step (its pole above 2^-100) comes out zero or above 2^-278,
+    // and each low-pass value zero or above 2^-178, whatever the value before the group; and from
+    // inputs and wet signals like those, the mix and the output come out zero or above 2^-126.
+    // Non-finite values pass every flush unchanged, and the low-pass ends the group finite unless
+    // it met one. So where all this holds, every flush would keep its value, and the group goes
+    // without them. Returns false, having changed nothing but the recorded slots, where it does not.
     const auto floatFloor = wasm_f32x4_splat (0x1p-72f);
-    const auto toneFloor = wasm_f64x2_splat (0x1p-900);
     const auto quick = l.tonePole >= 0x1p-100 && r.tonePole >= 0x1p-100;
     auto tone = wasm_f64x2_make (l.toneState, r.toneState);
     const auto quickGroup = [&] (int k, v128_t leftA, v128_t leftB, v128_t rightA, v128_t rightB)
@@ -618,28 +621,26 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
         if (! wasm_i32x4_all_true (inputs))
             return false;
 
-        v128_t leftLow, leftHigh, rightLow, rightHigh;
-        interpolate (false, k, leftA, leftB, leftLow, leftHigh);
-        interpolate (false, k, rightA, rightB, rightLow, rightHigh);
+        v128_t leftLow, leftHigh, rightLow, rightHigh, leftFloats, rightFloats;
+        interpolate (false, k, leftA, leftB, leftLow, leftHigh, leftFloats);
+        interpolate (false, k, rightA, rightB, rightLow, rightHigh, rightFloats);
+        const auto zero = wasm_f32x4_splat (0.0f);
+        if (! wasm_i32x4_all_true (
+                wasm_v128_and (wasm_f32x4_ne (leftFloats, zero), wasm_f32x4_ne (rightFloats, zero))))
+            return false;
+
         const v128_t taps[frames] = { wasm_i64x2_shuffle (leftLow, rightLow, 0, 2),
                                       wasm_i64x2_shuffle (leftLow, rightLow, 1, 3),
                                       wasm_i64x2_shuffle (leftHigh, rightHigh, 0, 2),
                                       wasm_i64x2_shuffle (leftHigh, rightHigh, 1, 3) };
-        const auto inRange = [&] (v128_t v)
-        {
-            const auto magnitude = wasm_f64x2_abs (v);
-            return wasm_v128_and (wasm_f64x2_ge (magnitude, toneFloor), wasm_f64x2_lt (magnitude, infinity));
-        };
         auto chained = tone;
-        auto tones = inRange (chained);
         v128_t steps[frames];
         for (int i = 0; i < frames; ++i)
         {
             chained = wasm_f64x2_add (taps[i], wasm_f64x2_mul (wasm_f64x2_sub (chained, taps[i]), pole));
             steps[i] = chained;
-            tones = wasm_v128_and (tones, inRange (chained));
         }
-        if (! wasm_i64x2_all_true (tones))
+        if (! wasm_i64x2_all_true (wasm_f64x2_lt (wasm_f64x2_abs (chained), infinity)))
             return false;
 
         tone = chained;
@@ -674,8 +675,9 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
         }
 
         v128_t leftLow, leftHigh, rightLow, rightHigh;
-        interpolate (true, k, leftA, leftB, leftLow, leftHigh);
-        interpolate (true, k, rightA, rightB, rightLow, rightHigh);
+        v128_t unused;
+        interpolate (true, k, leftA, leftB, leftLow, leftHigh, unused);
+        interpolate (true, k, rightA, rightB, rightLow, rightHigh, unused);
 
         // Frame by frame, both channels in one vector.
         const v128_t taps[frames] = { wasm_i64x2_shuffle (leftLow, rightLow, 0, 2),
