@@ -419,20 +419,21 @@ inline void renderVoiceLoops (ChorusVoice& voice, const Sweep& sweep, const doub
 // WebAssembly with SIMD: the two channels of a frame side by side in the lanes of one vector, with
 // the single-sample path's operations and flushes, lane by lane, in its order. The flush keeps the
 // sign bit of a value below the smallest normal and clears the rest, as copysign (0, x) does.
+//
 // Frames [from, length) of both channels: what WetChannel::process does to each, in lanes 0 and 1.
 inline void renderPairFrames (WetChannel& l, WetChannel& r, const Sweep& sweep, const double* mixes,
                               float* left, float* right, int from, int length) noexcept
 {
     auto tone = wasm_f64x2_make (l.toneState, r.toneState);
     const auto pole = wasm_f64x2_make (l.tonePole, r.tonePole);
-    const auto gain = (wasm_f64x2_splat (outputGain));
-    const auto infinity = (wasm_f64x2_splat (std::numeric_limits<double>::infinity()));
-    const auto floatMin = (wasm_f32x4_splat (std::numeric_limits<float>::min()));
-    const auto floatMagnitude = (wasm_i32x4_splat (0x7fffffff));
-    const auto doubleMin = (wasm_f64x2_splat (std::numeric_limits<double>::min()));
-    const auto doubleMagnitude = (wasm_i64x2_splat (0x7fffffffffffffffll));
-    const auto zero = (wasm_f32x4_splat (0.0f));
-    const auto one = (wasm_f64x2_splat (1.0));
+    const auto gain = wasm_f64x2_splat (outputGain);
+    const auto infinity = wasm_f64x2_splat (std::numeric_limits<double>::infinity());
+    const auto floatMin = wasm_f32x4_splat (std::numeric_limits<float>::min());
+    const auto floatMagnitude = wasm_i32x4_splat (0x7fffffff);
+    const auto doubleMin = wasm_f64x2_splat (std::numeric_limits<double>::min());
+    const auto doubleMagnitude = wasm_i64x2_splat (0x7fffffffffffffffll);
+    const auto zero = wasm_f32x4_splat (0.0f);
+    const auto one = wasm_f64x2_splat (1.0);
 
     const auto flushFloats = [&] (v128_t v)
     {
@@ -493,10 +494,11 @@ inline void renderPairFrames (WetChannel& l, WetChannel& r, const Sweep& sweep, 
 }
 
 // Four frames at a time, each stage across them in vector lanes, and the low-pass chain of both
-// channels in the two lanes of one vector. The chain's flush is left out and checked for instead:
-// while no product in it falls below the smallest normal (nor anything non-finite appears) it
-// would change nothing, and a group where one does is run again frame by frame, as above.
-// Returns the first frame it left for the frame-by-frame loop.
+// channels in the two lanes of one vector. A group that provably needs no flush goes without
+// (below); the others flush as the frames above do, except in the chain, where the flush is
+// checked for instead: while no step of it falls below the smallest normal (nor anything
+// non-finite appears) it would change nothing, and a group where one does is run again frame by
+// frame. Returns the first frame it left for the frame-by-frame loop.
 inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, const double* mixes,
                              float* left, float* right, int length) noexcept
 {
@@ -624,9 +626,9 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
         v128_t leftLow, leftHigh, rightLow, rightHigh, leftFloats, rightFloats;
         interpolate (false, k, leftA, leftB, leftLow, leftHigh, leftFloats);
         interpolate (false, k, rightA, rightB, rightLow, rightHigh, rightFloats);
-        const auto zero = wasm_f32x4_splat (0.0f);
+        const auto noTap = wasm_f32x4_splat (0.0f);
         if (! wasm_i32x4_all_true (
-                wasm_v128_and (wasm_f32x4_ne (leftFloats, zero), wasm_f32x4_ne (rightFloats, zero))))
+                wasm_v128_and (wasm_f32x4_ne (leftFloats, noTap), wasm_f32x4_ne (rightFloats, noTap))))
             return false;
 
         const v128_t taps[frames] = { wasm_i64x2_shuffle (leftLow, rightLow, 0, 2),
@@ -674,8 +676,7 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
             continue;
         }
 
-        v128_t leftLow, leftHigh, rightLow, rightHigh;
-        v128_t unused;
+        v128_t leftLow, leftHigh, rightLow, rightHigh, unused;
         interpolate (true, k, leftA, leftB, leftLow, leftHigh, unused);
         interpolate (true, k, rightA, rightB, rightLow, rightHigh, unused);
 
