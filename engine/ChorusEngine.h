@@ -11,6 +11,11 @@
     (0 to 10) sets both LFO speed and sweep depth. An on/off target crossfades to the untouched
     input over 10 ms.
 
+    What it computes is written out most plainly in the tests' reference chorus,
+    tests/support/ChorusReference.cpp: one loop, one sample at a time, which this engine must match
+    bit for bit at every sample rate and block size. Read that first; this class is the same sound
+    made fast (control ticks, block kernels, phase steps).
+
     A plain value: prepare() allocates, process() works in place and never allocates, locks or
     calls the system. The arithmetic is double precision, rounded to float only at the buffer and
     in the delay lines, in a fixed order (build with -ffp-contract=off). */

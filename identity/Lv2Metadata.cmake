@@ -1,5 +1,6 @@
 # Run after JUCE 7.0.5 writes the LV2 bundle's metadata (by loading the plug-in it has just built):
-#   cmake -D BUNDLE=<folder of Quenby.lv2> -D LICENSE=<licence IRI> -P Lv2Metadata.cmake
+#   cmake -D BUNDLE=<folder of Quenby.lv2> -D LICENSE=<licence IRI> -D UI_BINARY=<editor's binary>
+#         -P Lv2Metadata.cmake
 #
 # It mends what the framework's writer gets wrong, which validators report and hosts show as faults,
 # and leaves the URI, the ports (symbols and indices) and the parameters' IRIs exactly as written:
@@ -17,6 +18,8 @@
 #     UI answers for it, and validators require what it answers for to be listed;
 #   - one preset per program, which loads the program: Quenby's single program holds no settings,
 #     so hosts listed a preset that changes nothing.
+# It also names the editor's own binary (UI_BINARY, beside the plug-in's) as the editor's, where the
+# framework names the plug-in's binary, which holds both.
 # Running it again changes nothing. Text the framework no longer writes as expected stops the build.
 
 if (NOT IS_DIRECTORY "${BUNDLE}")
@@ -24,6 +27,9 @@ if (NOT IS_DIRECTORY "${BUNDLE}")
 endif()
 if (NOT LICENSE MATCHES "^https?://")
     message (FATAL_ERROR "no licence IRI given (LICENSE='${LICENSE}')")
+endif()
+if (NOT EXISTS "${BUNDLE}/${UI_BINARY}" OR IS_DIRECTORY "${BUNDLE}/${UI_BINARY}")
+    message (FATAL_ERROR "no editor binary '${UI_BINARY}' in '${BUNDLE}'")
 endif()
 
 # Replaces `from` by `to` in the variable, or stops when neither is there (the framework's text has
@@ -119,4 +125,9 @@ while (NOT rest STREQUAL "")
     endif()
 endwhile()
 quenby_mend (manifest "\ta lv2:Plugin ;\n\tlv2:binary" "\ta lv2:Plugin , lv2:ChorusPlugin ;\n\tlv2:binary")
+string (REGEX REPLACE "(\ta ui:X11UI ;\n\tlv2:binary <)[^>\n]*(>)" "\\1${UI_BINARY}\\2" manifest "${manifest}")
+string (FIND "${manifest}" "\ta ui:X11UI ;\n\tlv2:binary <${UI_BINARY}> ;" named)
+if (named EQUAL -1)
+    message (FATAL_ERROR "the manifest names no binary for the editor: the framework's writer has changed")
+endif()
 file (WRITE "${BUNDLE}/manifest.ttl" "${manifest}")

@@ -5,6 +5,11 @@
 #include <cmath>
 #include <iterator>
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUENBY_LEVER_AVX2 1
+#endif
+
 namespace
 {
 // The area is checked against the paint's clip in strips this many device pixels wide and high;
@@ -54,6 +59,109 @@ juce::Range<int> inside (float start, float step, float low, float high, int col
     const auto last = juce::jlimit (0, columns, (int) std::ceil (to));
     return { first, juce::jmax (first, last) };
 }
+#if QUENBY_LEVER_AVX2
+// Eight columns of a row at a time, from `from` to `to` (a multiple of eight apart): the scalar
+// loop's very arithmetic, lane by lane, in the same order (no fused multiply-adds), so the pixels
+// are the same bits. A lane is written where the scalar loop writes: coverage, and a sample that
+// touches the lever. Returns the first and last columns written, or an empty range.
+// mix() for one pair of channels: four pixels' weighted sum in 1/256ths, rounded.
+__attribute__ ((target ("avx2"))) inline __m256i weighed (__m256i w00, __m256i w10, __m256i w01, __m256i w11,
+                                                          __m256i a, __m256i b, __m256i c, __m256i d) noexcept
+{
+    const auto sum =
+        _mm256_add_epi32 (_mm256_add_epi32 (_mm256_mullo_epi32 (a, w00), _mm256_mullo_epi32 (b, w10)),
+                          _mm256_add_epi32 (_mm256_mullo_epi32 (c, w01), _mm256_mullo_epi32 (d, w11)));
+    return _mm256_srli_epi32 (_mm256_add_epi32 (sum, _mm256_set1_epi32 (0x00800080)), 8);
+}
+
+__attribute__ ((target ("avx2"))) juce::Range<int>
+eightAtATime (int from, int to, float u0, float v0, float stepU, float stepV, int lastColumn, int lastRow,
+              const juce::uint32* origin, int stride, const juce::uint8* coverage, juce::uint32* target)
+{
+    const auto lanes = _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+    const auto one = _mm256_set1_ps (1.0f), toFraction = _mm256_set1_ps (256.0f);
+    const auto minusOne = _mm256_set1_epi32 (-1), zero = _mm256_setzero_si256();
+    const auto full = _mm256_set1_epi32 (256), even = _mm256_set1_epi32 ((int) evenBytes);
+    const auto lastX = _mm256_set1_epi32 (lastColumn), lastY = _mm256_set1_epi32 (lastRow);
+    const auto strides = _mm256_set1_epi32 (stride);
+    const auto* base = reinterpret_cast<const int*> (origin);
+    int first = -1, last = -1;
+
+    for (int column = from; column < to; column += 8)
+    {
+        const auto cover =
+            _mm256_cvtepu8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (coverage + column)));
+        const auto c = _mm256_add_ps (_mm256_set1_ps ((float) column), lanes);
+        const auto u = _mm256_add_ps (_mm256_set1_ps (u0), _mm256_mul_ps (c, _mm256_set1_ps (stepU)));
+        const auto v = _mm256_add_ps (_mm256_set1_ps (v0), _mm256_mul_ps (c, _mm256_set1_ps (stepV)));
+        const auto x0 = _mm256_min_epi32 (
+            lastX, _mm256_max_epi32 (
+                       minusOne, _mm256_add_epi32 (_mm256_cvttps_epi32 (_mm256_add_ps (u, one)), minusOne)));
+        const auto y0 = _mm256_min_epi32 (
+            lastY, _mm256_max_epi32 (
+                       minusOne, _mm256_add_epi32 (_mm256_cvttps_epi32 (_mm256_add_ps (v, one)), minusOne)));
+        const auto fx = _mm256_min_epi32 (
+            full, _mm256_max_epi32 (zero, _mm256_cvttps_epi32 (_mm256_mul_ps (
+                                              _mm256_sub_ps (u, _mm256_cvtepi32_ps (x0)), toFraction))));
+        const auto fy = _mm256_min_epi32 (
+            full, _mm256_max_epi32 (zero, _mm256_cvttps_epi32 (_mm256_mul_ps (
+                                              _mm256_sub_ps (v, _mm256_cvtepi32_ps (y0)), toFraction))));
+
+        const auto index = _mm256_add_epi32 (_mm256_mullo_epi32 (y0, strides), x0);
+        const auto p00 = _mm256_i32gather_epi32 (base, index, 4);
+        const auto p10 = _mm256_i32gather_epi32 (base + 1, index, 4);
+        const auto p01 = _mm256_i32gather_epi32 (base + stride, index, 4);
+        const auto p11 = _mm256_i32gather_epi32 (base + stride + 1, index, 4);
+
+        const auto clear = _mm256_or_si256 (
+            _mm256_cmpeq_epi32 (cover, zero),
+            _mm256_cmpeq_epi32 (_mm256_or_si256 (_mm256_or_si256 (p00, p10), _mm256_or_si256 (p01, p11)),
+                                zero));
+        const auto written = (unsigned) _mm256_movemask_ps (_mm256_castsi256_ps (clear)) ^ 0xffu;
+
+        if (written == 0)
+            continue;
+
+        const auto gx = _mm256_sub_epi32 (full, fx), gy = _mm256_sub_epi32 (full, fy);
+        const auto w00 = _mm256_srli_epi32 (_mm256_mullo_epi32 (gx, gy), 8);
+        const auto w10 = _mm256_srli_epi32 (_mm256_mullo_epi32 (fx, gy), 8);
+        const auto w01 = _mm256_srli_epi32 (_mm256_mullo_epi32 (gx, fy), 8);
+        const auto w11 = _mm256_sub_epi32 (_mm256_sub_epi32 (_mm256_sub_epi32 (full, w00), w10), w01);
+
+        const auto rb =
+            weighed (w00, w10, w01, w11, _mm256_and_si256 (p00, even), _mm256_and_si256 (p10, even),
+                     _mm256_and_si256 (p01, even), _mm256_and_si256 (p11, even));
+        const auto ag = weighed (w00, w10, w01, w11, _mm256_and_si256 (_mm256_srli_epi32 (p00, 8), even),
+                                 _mm256_and_si256 (_mm256_srli_epi32 (p10, 8), even),
+                                 _mm256_and_si256 (_mm256_srli_epi32 (p01, 8), even),
+                                 _mm256_and_si256 (_mm256_srli_epi32 (p11, 8), even));
+        const auto mixed =
+            _mm256_or_si256 (_mm256_and_si256 (rb, even), _mm256_slli_epi32 (_mm256_and_si256 (ag, even), 8));
+
+        // scaled(): the coverage 0 to 255 as 0 to 256, then both channel pairs.
+        const auto k = _mm256_add_epi32 (cover, _mm256_srli_epi32 (cover, 7));
+        const auto srb = _mm256_and_si256 (
+            _mm256_srli_epi32 (_mm256_mullo_epi32 (_mm256_and_si256 (mixed, even), k), 8), even);
+        const auto sag = _mm256_andnot_si256 (
+            even, _mm256_mullo_epi32 (_mm256_and_si256 (_mm256_srli_epi32 (mixed, 8), even), k));
+        const auto pixel = _mm256_andnot_si256 (clear, _mm256_or_si256 (srb, sag));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (target + column), pixel);
+
+        if (first < 0)
+            first = column + __builtin_ctz (written);
+
+        last = column + 31 - __builtin_clz (written);
+    }
+
+    return first < 0 ? juce::Range<int>() : juce::Range<int> (first, last + 1);
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports ("avx2");
+    return has;
+}
+#endif
 } // namespace
 
 void LeverPainter::findOccupiedBlocks()
@@ -227,12 +335,12 @@ void LeverPainter::draw (juce::Graphics& g, const juce::Image& image, const Plac
 
         int firstWritten = area.getWidth(), lastWritten = -1;
 
-        for (int column = columns.getStart(); column < columns.getEnd(); ++column)
+        const auto one = [&] (int column)
         {
             const auto cover = (juce::uint32) coverage[column];
 
             if (cover == 0 || ! wanted[(size_t) juce::jmin (strips - 1, column / stripWidth)])
-                continue;
+                return;
 
             const auto u = u0 + (float) column * stepU;
             const auto v = v0 + (float) column * stepV;
@@ -244,20 +352,49 @@ void LeverPainter::draw (juce::Graphics& g, const juce::Image& image, const Plac
 
             // Most of the turned rect is clear: a look at the block first spares reading it.
             if (occupied[(size_t) (((y0 + 1) >> blockShift) * blocksAcross + ((x0 + 1) >> blockShift))] == 0)
-                continue;
+                return;
 
             const auto* p = origin + y0 * stride + x0;
             const auto p00 = p[0], p10 = p[1], p01 = p[stride], p11 = p[stride + 1];
 
             if ((p00 | p10 | p01 | p11) == 0)
-                continue;
+                return;
 
             const auto w00 = (256 - fx) * (256 - fy) >> 8, w10 = fx * (256 - fy) >> 8;
             const auto w01 = (256 - fx) * fy >> 8, w11 = 256 - w00 - w10 - w01;
             target[column] = scaled (mix (p00, p10, p01, p11, w00, w10, w01, w11), cover);
             firstWritten = juce::jmin (firstWritten, column);
-            lastWritten = column;
+            lastWritten = juce::jmax (lastWritten, column);
+        };
+
+        auto column = columns.getStart();
+#if QUENBY_LEVER_AVX2
+        // Whole groups of eight columns, each inside one strip of the clip test, go eight at a time.
+        if (eightColumnsAtATime && hasAvx2())
+        {
+            for (; column < columns.getEnd() && column % 8 != 0; ++column)
+                one (column);
+
+            for (auto group = column; group + 8 <= columns.getEnd(); group += 8)
+            {
+                if (! wanted[(size_t) juce::jmin (strips - 1, group / stripWidth)])
+                    continue;
+
+                const auto done = eightAtATime (group, group + 8, u0, v0, stepU, stepV, lastColumn, lastRow,
+                                                origin, stride, coverage, target);
+
+                if (! done.isEmpty())
+                {
+                    firstWritten = juce::jmin (firstWritten, done.getStart());
+                    lastWritten = juce::jmax (lastWritten, done.getEnd() - 1);
+                }
+            }
+
+            column += (columns.getEnd() - column) / 8 * 8;
         }
+#endif
+        for (; column < columns.getEnd(); ++column)
+            one (column);
 
         if (lastWritten >= 0)
             written = written.getUnion ({ firstWritten, row, lastWritten + 1 - firstWritten, 1 });

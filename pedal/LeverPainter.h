@@ -26,6 +26,10 @@ public:
     void draw (juce::Graphics& g, const juce::Image& image, const Placement& placement,
                const juce::Image& mask, juce::Point<int> maskOrigin, float deviceScale);
 
+    /** On a CPU with AVX2, rows are sampled eight columns at a time; the pixels are the same bits
+        as one column at a time, which is what this turned off does everywhere. */
+    bool eightColumnsAtATime = true;
+
 private:
     void findOccupiedBlocks();
 

@@ -97,10 +97,10 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     if (auto* on = parameters.getParameter (QuenbyParameters::On::id))
     {
         onAttachment = std::make_unique<juce::ParameterAttachment> (
-            *on, [this] (float value) { onValueChanged (value); }, nullptr);
+            *on, [this] (float value) { showOnOrOff (value); }, nullptr);
         // Read at once, after the attachment listens: off the framework's message thread its own
         // first update only arrives later, and a change from now on reaches the callback.
-        onValueChanged (on->convertFrom0to1 (on->getValue())); // nothing repaints before `ready`
+        showOnOrOff (on->convertFrom0to1 (on->getValue())); // nothing repaints before `ready`
 
         if (on->getParameterIndex() >= 0)
             footswitch.getProperties().set ("ktControlParameterIndex", on->getParameterIndex());
@@ -118,9 +118,9 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
         leverKnob.shapeHitTest = [this] (juce::Point<float> point) { return hitsLever (point); };
     }
 
-    if (auto* speed = parameters.getParameter (QuenbyParameters::Rate::id))
-        speedAttachment = std::make_unique<juce::ParameterAttachment> (
-            *speed, [this] (float rate) { rateChanged (rate); }, nullptr);
+    if (auto* rate = parameters.getParameter (QuenbyParameters::Rate::id))
+        rateAttachment = std::make_unique<juce::ParameterAttachment> (
+            *rate, [this] (float value) { rateChanged (value); }, nullptr);
 
     // Tab goes from the lever to the footswitch, then on to the badge.
     leverKnob.setExplicitFocusOrder (1);
@@ -131,8 +131,8 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
     // The lever shows the parameter itself, not the slider: a host may build the editor on a
     // thread other than the framework's message thread (a VST3 host on Linux does, until it
     // attaches the window), and then the slider hears of the value only later.
-    if (auto* speed = parameters.getParameter (QuenbyParameters::Rate::id))
-        shownLeverDegrees = leverDegreesAt (speed->convertFrom0to1 (speed->getValue()));
+    if (auto* rate = parameters.getParameter (QuenbyParameters::Rate::id))
+        shownLeverDegrees = leverDegreesAt (rate->convertFrom0to1 (rate->getValue()));
     else
         shownLeverDegrees = leverDegreesAt (leverKnob.slider.getValue());
 
@@ -146,7 +146,7 @@ QuenbyEditor::QuenbyEditor (juce::AudioProcessor& processorToEdit,
 QuenbyEditor::~QuenbyEditor()
 {
     animator.stopTimer();
-    speedAttachment.reset();
+    rateAttachment.reset();
     onAttachment.reset();
 }
 
@@ -342,11 +342,6 @@ juce::Path QuenbyEditor::outsideTheStem (juce::Rectangle<float> within) const
     return outside;
 }
 
-void QuenbyEditor::artReleased()
-{
-    leverMask = {};
-}
-
 juce::Path QuenbyEditor::leverOutline()
 {
     // The upright lever's rect down to the slot's lip, where the bristles take over from it.
@@ -399,11 +394,11 @@ void QuenbyEditor::footswitchClicked()
 
 void QuenbyEditor::leverKeyStep (double value)
 {
-    if (speedAttachment != nullptr)
-        speedAttachment->setValueAsCompleteGesture ((float) value);
+    if (rateAttachment != nullptr)
+        rateAttachment->setValueAsCompleteGesture ((float) value);
 }
 
-void QuenbyEditor::onValueChanged (float value)
+void QuenbyEditor::showOnOrOff (float value)
 {
     lampOn = value > 0.5f;
     footswitch.setToggleState (lampOn, juce::dontSendNotification);

@@ -147,7 +147,6 @@ private:
     void drawLever (juce::Graphics& g, float displayScale);
     const juce::Image& leverMaskFor (float displayScale, float deviceScale);
     juce::Path outsideTheStem (juce::Rectangle<float> within) const;
-    void artReleased() override;
     juce::Path leverOutline(); // the lever's rect above the slot, turned with it, in window pixels
     void leverKeyStep (double value);
     void drawBrushLayer (juce::Graphics& g, float displayScale, BrushBend::Layer layer);
@@ -156,7 +155,7 @@ private:
     void startAnimation();
     void animationTick();
     void footswitchClicked();
-    void onValueChanged (float value); // the On attachment's callback
+    void showOnOrOff (float value); // lights the lamp and sets the footswitch for On's value
 
     juce::AudioProcessorValueTreeState& parameters;
     const FaceLayout face;
@@ -165,7 +164,7 @@ private:
     bool lampOn = true;
     bool ready = false;
     std::unique_ptr<juce::ParameterAttachment> onAttachment;
-    std::unique_ptr<juce::ParameterAttachment> speedAttachment;
+    std::unique_ptr<juce::ParameterAttachment> rateAttachment;
     BrushBend brush;
     Animator animator;
 

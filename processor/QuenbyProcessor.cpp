@@ -7,7 +7,7 @@ QuenbyProcessor::QuenbyProcessor (EditorFactory factory)
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, QuenbyParameters::stateType, QuenbyParameters::createLayout())
-    , speedValue (parameters.getRawParameterValue (QuenbyParameters::Rate::id))
+    , rateValue (parameters.getRawParameterValue (QuenbyParameters::Rate::id))
     , onValue (parameters.getRawParameterValue (QuenbyParameters::On::id))
     , editorFactory (std::move (factory))
 {
@@ -37,19 +37,19 @@ void QuenbyProcessor::tellTheHostEveryValue()
 void QuenbyProcessor::startEngine (double sampleRate)
 {
     preparedSampleRate = sampleRate;
-    preparedSpeed = speedValue->load();
+    preparedRate = rateValue->load();
     preparedOn = onValue->load() > 0.5f;
     awaitingFirstBlock = true;
     stateRestored = false;
 
-    engine.start (sampleRate, (double) preparedSpeed, preparedOn);
+    engine.start (sampleRate, (double) preparedRate, preparedOn);
 }
 
 void QuenbyProcessor::reset()
 {
     // Hosts may call this from a thread of their own; wrappers hold the same lock around blocks.
     const juce::ScopedLock lock (getCallbackLock());
-    engine.setTargetRate ((double) speedValue->load());
+    engine.setTargetRate ((double) rateValue->load());
     engine.reset();
 }
 
@@ -71,19 +71,19 @@ void QuenbyProcessor::process (juce::AudioBuffer<float>& buffer, bool on) noexce
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    const auto speed = speedValue->load();
+    const auto rate = rateValue->load();
 
     if (awaitingFirstBlock)
     {
         // Re-preparing at an unchanged sample rate reuses the delay lines: nothing is allocated.
         if (stateRestored.exchange (false) &&
-            (speed != preparedSpeed || (onValue->load() > 0.5f) != preparedOn))
+            (rate != preparedRate || (onValue->load() > 0.5f) != preparedOn))
             startEngine (preparedSampleRate);
 
         awaitingFirstBlock = false;
     }
 
-    engine.setTargetRate ((double) speed);
+    engine.setTargetRate ((double) rate);
     engine.process (buffer.getArrayOfWritePointers(), juce::jmin (buffer.getNumChannels(), 2), numSamples,
                     on);
 }

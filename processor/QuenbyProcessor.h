@@ -64,7 +64,7 @@ private:
     void tellTheHostEveryValue();
     void process (juce::AudioBuffer<float>& buffer, bool on) noexcept;
 
-    std::atomic<float>* speedValue = nullptr;
+    std::atomic<float>* rateValue = nullptr;
     std::atomic<float>* onValue = nullptr;
     ChorusEngine engine;
     EditorFactory editorFactory;
@@ -73,7 +73,7 @@ private:
     // saved state afterwards. A state restored before the first block has been heard by nobody, so
     // it is taken at once: a project saved switched off starts dry, a saved Rate does not glide.
     double preparedSampleRate = 0.0;
-    float preparedSpeed = 0.0f;
+    float preparedRate = 0.0f;
     bool preparedOn = true;
     bool awaitingFirstBlock = false;
     std::atomic<bool> stateRestored{ false };

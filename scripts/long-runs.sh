@@ -25,4 +25,4 @@ cmake --build --preset tests --target quenby_stress_host
 host=$(find "$build/tests/identity/stress" -type f -name quenby_stress_host -perm -u+x | head -n 1)
 export QUENBY_STRESS_EDITOR_CYCLES="${EDITOR_CYCLES:-1000}" QUENBY_STRESS_AUDIO_SECONDS="${AUDIO_SECONDS:-3600}"
 echo "== $QUENBY_STRESS_EDITOR_CYCLES editor cycles, $QUENBY_STRESS_AUDIO_SECONDS s of audio per format"
-"$host" --gtest_filter='*NothingIsLeftBehind*:*longPlay*' 2>&1 | tee "$build/long-runs.log"
+"$host" --gtest_filter='*NothingIsLeftBehind*:*LongPlay*' 2>&1 | tee "$build/long-runs.log"

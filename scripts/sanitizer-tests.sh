@@ -3,9 +3,9 @@
 #   build-asan: every in-process suite under AddressSanitizer with UndefinedBehaviorSanitizer (clang),
 #               leaks reported; any report fails its test; and the Standalone app in a real window.
 #               The same build carries the fuzz targets that scripts/fuzz.sh runs.
-#   build-tsan: the threaded tests (the art store cache, the processor driven from audio,
-#               automation, state and message threads at once, the editor's attachments)
-#               under ThreadSanitizer.
+#   build-tsan: the tests labelled threaded (the art store cache, the button group's ids and
+#               host changes, the processor driven from audio, automation, state and message
+#               threads at once with its editor open) under ThreadSanitizer.
 # Only the Standalone format is built (the plug-in binaries and their hosts are not tested here),
 # at -O1 with line tables so reports point at source lines, and only the programs the suites run.
 #
@@ -46,10 +46,10 @@ for kind in "${kinds[@]}"; do
             ;;
         thread)
             cmake --preset tsan > /dev/null
-            threaded=(quenby_kit_tests quenby_hardening_tests quenby_editor_tests)
+            # The cases labelled threaded (tests/CMakeLists.txt), from the programs that hold them.
+            threaded=(quenby_kit_tests quenby_kit_controls_tests quenby_processor_guarantees_tests)
             cmake --build build-tsan -j "$jobs" --target "${threaded[@]}"
-            ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" \
-                -R 'ArtStoreCache|CacheFixture|Threaded|Attachment'
+            ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L threaded
             ;;
         *)
             echo "unknown sanitizer '$kind': address or thread" >&2

@@ -1,6 +1,7 @@
 #include "ChorusEngine.h"
 #include "ChorusReference.h"
 #include "TestAccess.h"
+#include "TestHelpers.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@
 
 namespace
 {
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-
 // One step of a scripted session: the target rate and switch for a block of a given length.
 struct Step
 {
@@ -65,7 +61,7 @@ long firstDifference (double sampleRate, int blockSize, const std::vector<Step>&
 }
 } // namespace
 
-TEST (ChorusEngine, matchesTheStraightforwardChorusBitForBitAtEveryRateAndBlockSize)
+TEST (ChorusEngine, MatchesTheStraightforwardChorusBitForBitAtEveryRateAndBlockSize)
 {
     // Glides up and down, switches off and on mid-ramp, a stretch of mono blocks and a return to
     // stereo with the two voices out of step: every regime of the engine.
@@ -75,46 +71,43 @@ TEST (ChorusEngine, matchesTheStraightforwardChorusBitForBitAtEveryRateAndBlockS
         { 900, -3.0, true },  { 900, 14.0, true },
     };
 
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 22050.0, 192000.0 })
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 22050.0, 192000.0 })
         for (const int block : { 1, 7, 64, 100, 512, 4096 })
             for (const bool wideSweep : { true, false })
                 EXPECT_EQ (firstDifference (rate, block, script, 7, wideSweep), -1)
                     << rate << " Hz, blocks of " << block << (wideSweep ? "" : ", portable sweep");
 }
 
-TEST (ChorusEngine, delayLinesAndCoefficientsFollowTheSampleRate)
+TEST (ChorusEngine, TheWetSoundsLowPassReadFromAnImpulsesTailHasItsCornerAt7kHzAtEverySampleRate)
 {
-    struct Case
-    {
-        double rate;
-        int length;
-    };
-    for (const auto& c : { Case{ 44100, 512 }, Case{ 48000, 512 }, Case{ 88200, 1024 }, Case{ 96000, 1024 },
-                           Case{ 176400, 2048 }, Case{ 192000, 2048 } })
+    // An impulse arrives in the wet sound 7 ms late (give or take the sweep), spread over two samples by the
+    // delay's interpolation; after that only the one-pole low-pass rings, each sample its pole times the one
+    // before. The pole read from the output gives the corner: -ln (pole) * rate / 2 pi.
+    for (const double sampleRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
         ChorusEngine engine;
-        engine.prepare (c.rate);
-        for (int v = 0; v < 2; ++v)
-        {
-            const auto& voice = TestAccess::voice (engine, v);
-            EXPECT_EQ ((int) voice.delayBuffer.size(), c.length) << c.rate;
-            EXPECT_EQ (voice.mask, c.length - 1);
-            EXPECT_EQ (voice.writeIndex, 0);
-            EXPECT_NEAR (voice.tonePole, std::exp (-2.0 * M_PI * 7000.0 / c.rate), 1e-15);
-            EXPECT_NEAR (voice.depthCoefficient, 1.0 - std::exp (-1.0 / (0.05 * c.rate)), 1e-15);
-        }
-        EXPECT_NEAR (TestAccess::mixStep (engine) * c.rate * 0.01, 1.0, 1e-12);
-        EXPECT_NEAR (TestAccess::rateCoefficient (engine), 1.0 - std::exp (-64.0 / (0.02 * c.rate)), 1e-15);
-        EXPECT_EQ (TestAccess::mix (engine), 1.0);
-    }
+        engine.start (sampleRate, 10.0, true); // the shallowest, so the delay barely moves
+        std::vector<float> audio ((std::size_t) (sampleRate * 0.01), 0.0f);
+        audio[0] = 1.0f;
+        float* channels[] = { audio.data() };
+        engine.process (channels, 1, (int) audio.size(), true);
 
-    ChorusEngine at48k;
-    at48k.prepare (48000.0);
-    EXPECT_NEAR (TestAccess::voice (at48k, 0).tonePole, 0.39999715, 1e-8);
-    EXPECT_NEAR (TestAccess::rateCoefficient (at48k), 0.0644930, 1e-7);
+        const auto arrival =
+            (int) (std::find_if (audio.begin() + 1, audio.end(), [] (float x) { return x != 0.0f; }) -
+                   audio.begin());
+        EXPECT_NEAR (arrival / sampleRate, 0.007, 0.0006 + 2.0 / sampleRate)
+            << sampleRate; // 7 ms, give or take Rate 10's depth
+
+        double logs = 0.0;
+        const int first = arrival + 3, count = 8;
+        for (int i = first; i < first + count; ++i)
+            logs += std::log ((double) audio[(std::size_t) i + 1] / (double) audio[(std::size_t) i]);
+        const auto corner = -(logs / count) * sampleRate / (2.0 * M_PI);
+        EXPECT_NEAR (corner, 7000.0, 0.5) << sampleRate;
+    }
 }
 
-TEST (ChorusEngine, rateSetsLfoSpeedAndDepthAndIsClampedToItsRange)
+TEST (ChorusEngine, RateSetsLfoSpeedAndDepthAndIsClampedToItsRange)
 {
     struct Case
     {
@@ -139,33 +132,34 @@ TEST (ChorusEngine, rateSetsLfoSpeedAndDepthAndIsClampedToItsRange)
     EXPECT_NEAR (0.007 * TestAccess::voice (engine, 0).sampleRate, 336.0, 1e-9);
 }
 
-TEST (ChorusEngine, rateGlideSnapsOntoItsTargetAtTheExpectedTick)
+TEST (ChorusEngine, AGlideAllTheWayToItsTargetSoundsLikeTheStraightforwardChorusBeforeAndAfterItLands)
 {
-    for (const auto& [sampleRate, snapTick] : { std::pair{ 48000.0, 209 }, std::pair{ 44100.0, 192 } })
+    // Each glide is held for half a second, well past its landing (about 0.27 s of control ticks),
+    // where the rate snaps onto its target: a glide that landed early, late or never drifts off
+    // the reference's output there.
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
     {
-        ChorusEngine engine;
-        engine.prepare (sampleRate);
-        engine.setRate (0.0);
-        engine.setTargetRate (10.0);
-
-        std::vector<float> silence (64, 0.0f);
-        float* channels[] = { silence.data(), silence.data() };
-        int tick = 0;
-        while (TestAccess::rate (engine) != 10.0 && tick < 1000)
-        {
-            engine.process (channels, 1, 64, true); // one tick per 64 samples
-            ++tick;
-        }
-        EXPECT_EQ (tick, snapTick) << sampleRate;
+        const auto half = (int) (rate * 0.5);
+        const std::vector<Step> script = { { half, 10.0, true }, { half, 0.0, true }, { half, 4.5, true } };
+        for (const int block : { 64, 1000 })
+            EXPECT_EQ (firstDifference (rate, block, script, 11), -1) << rate << " Hz, blocks of " << block;
     }
 }
 
-TEST (ChorusEngine, controlTicksFallEvery64SamplesWhateverTheBlockSize)
+TEST (ChorusEngine, ControlTicksFallEvery64SamplesWhateverTheBlockSize)
 {
-    // A tick runs on the first sample after prepare and then every 64th sample, so after N samples
-    // ceil (N / 64) glide steps have been taken, however the samples were cut into blocks.
+    // A tick runs on the first sample after prepare and then every 64th sample, however the
+    // samples are cut into blocks. Mid-glide, a tick one sample early or late changes the sweep,
+    // so the output of every cutting must be the reference chorus's, which ticks every 64th
+    // sample of one long run, bit for bit.
     const int total = 64 * 20 + 17;
-    std::vector<float> firstOutput;
+    ChorusReference reference;
+    reference.prepare (48000.0);
+    reference.jumpToRate (0.0);
+    reference.targetRate = 10.0;
+    auto expected = makeNoise (total, 2);
+    float* referenceChannels[] = { expected.data() };
+    reference.run (referenceChannels, 1, total, true);
 
     for (const int block : { 1, 5, 63, 64, 65, 333, 4096 })
     {
@@ -181,21 +175,16 @@ TEST (ChorusEngine, controlTicksFallEvery64SamplesWhateverTheBlockSize)
             float* channels[] = { samples.data() + done };
             engine.process (channels, 1, n, true);
             done += n;
-
-            double expected = 0.0;
-            for (int step = 0; step < (done + 63) / 64; ++step)
-                expected = expected + (10.0 - expected) * TestAccess::rateCoefficient (engine);
-            ASSERT_EQ (TestAccess::rate (engine), expected) << "blocks of " << block << ", after " << done;
-            ASSERT_EQ (TestAccess::tickCounter (engine), done % 64);
         }
 
-        if (firstOutput.empty())
-            firstOutput = samples;
-        EXPECT_EQ (samples, firstOutput) << "blocks of " << block;
+        auto differ = 0;
+        for (int i = 0; i < total; ++i)
+            differ += sameBits (samples[(std::size_t) i], expected[(std::size_t) i]) ? 0 : 1;
+        EXPECT_EQ (differ, 0) << "blocks of " << block;
     }
 }
 
-TEST (ChorusEngine, switchingOffFadesLinearlyAndEndsOnExactlyZero)
+TEST (ChorusEngine, SwitchingOffFadesLinearlyAndEndsOnExactlyZero)
 {
     for (const auto& [sampleRate, lastSample] :
          { std::pair{ 48000.0, 481 }, std::pair{ 44100.0, 441 }, std::pair{ 96000.0, 960 } })
@@ -230,7 +219,7 @@ TEST (ChorusEngine, switchingOffFadesLinearlyAndEndsOnExactlyZero)
     }
 }
 
-TEST (ChorusEngine, passThroughIsBitExactAndKeepsRecordingTheInput)
+TEST (ChorusEngine, PassThroughIsBitExactAndKeepsRecordingTheInput)
 {
     ChorusEngine engine;
     engine.prepare (48000.0);
@@ -252,7 +241,7 @@ TEST (ChorusEngine, passThroughIsBitExactAndKeepsRecordingTheInput)
     EXPECT_EQ (voice.lfoPhase, 0.0); // the LFO waits where it stopped
 }
 
-TEST (ChorusEngine, monoBlocksLeaveTheSecondVoiceAlone)
+TEST (ChorusEngine, MonoBlocksLeaveTheSecondVoiceAlone)
 {
     ChorusEngine engine;
     engine.prepare (48000.0);
@@ -277,7 +266,7 @@ TEST (ChorusEngine, monoBlocksLeaveTheSecondVoiceAlone)
     EXPECT_NE (TestAccess::voice (engine, 0).lfoIncrement, before.lfoIncrement);
 }
 
-TEST (ChorusEngine, channelsBeyondTheSecondAreUntouched)
+TEST (ChorusEngine, ChannelsBeyondTheSecondAreUntouched)
 {
     ChorusEngine engine;
     engine.prepare (48000.0);
@@ -294,7 +283,7 @@ TEST (ChorusEngine, channelsBeyondTheSecondAreUntouched)
     EXPECT_EQ (data[3], original[3]);
 }
 
-TEST (ChorusEngine, identicalChannelsGiveIdenticalOutputs)
+TEST (ChorusEngine, IdenticalChannelsGiveIdenticalOutputs)
 {
     ChorusEngine engine;
     engine.prepare (44100.0);
@@ -309,7 +298,7 @@ TEST (ChorusEngine, identicalChannelsGiveIdenticalOutputs)
     EXPECT_EQ (left, right);
 }
 
-TEST (ChorusEngine, emptyBlocksChangeNothingAndChannelessBlocksStillTick)
+TEST (ChorusEngine, EmptyBlocksChangeNothingAndChannelessBlocksStillTick)
 {
     ChorusEngine engine;
     engine.prepare (48000.0);
@@ -330,7 +319,7 @@ TEST (ChorusEngine, emptyBlocksChangeNothingAndChannelessBlocksStillTick)
     EXPECT_EQ (TestAccess::voice (engine, 0).writeIndex, 0);
 }
 
-TEST (ChorusEngine, resetSilencesTheLinesAndRestartsTheLfoButLeavesTheCrossfadeWhereItIs)
+TEST (ChorusEngine, ResetSilencesTheLinesAndRestartsTheLfoButLeavesTheCrossfadeWhereItIs)
 {
     ChorusEngine engine;
     engine.prepare (48000.0);
@@ -360,7 +349,7 @@ TEST (ChorusEngine, resetSilencesTheLinesAndRestartsTheLfoButLeavesTheCrossfadeW
     }
 }
 
-TEST (ChorusEngine, outputIsFiniteAgainOnceNonFiniteInputHasLeftTheDelayLine)
+TEST (ChorusEngine, OutputIsFiniteAgainOnceNonFiniteInputHasLeftTheDelayLine)
 {
     for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                              -std::numeric_limits<float>::infinity() })

@@ -1,4 +1,5 @@
 #include "EngineKernels.h"
+#include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@ void straightforward (ChorusVoice& v, int32_t whole, double fraction, double mix
     if (! std::isfinite (v.toneState))
         v.toneState = 0.0;
     sample = (float) ((double) x + mix * ((double) x * 0.7296 + v.toneState * 0.7296 - (double) x));
-}
-
-bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
 
 struct Fixture
@@ -93,7 +89,7 @@ std::vector<std::pair<const char*, EngineKernels>> builds()
 }
 } // namespace
 
-TEST (EngineKernels, everyBuildRendersLikeTheStraightforwardLoopWhateverTheSweep)
+TEST (EngineKernels, EveryBuildRendersLikeTheStraightforwardLoopWhateverTheSweep)
 {
     // Spans of every length, smooth and jumping sweeps, write positions near the end of the line,
     // steady and ramping crossfades, dry samples among wet ones: the vector groups, their tails
@@ -146,7 +142,7 @@ TEST (EngineKernels, everyBuildRendersLikeTheStraightforwardLoopWhateverTheSweep
         }
 }
 
-TEST (EngineKernels, aNonFiniteSampleResetsTheLowPassAtThatSampleInEveryBuild)
+TEST (EngineKernels, ANonFiniteSampleResetsTheLowPassAtThatSampleInEveryBuild)
 {
     // A NaN or infinity in the delay line reaches the low-pass in the middle of a group; the
     // recovery must happen at exactly that sample, as the plain loop does it.

@@ -22,7 +22,7 @@ int64_t ulpsBetween (double a, double b)
 }
 } // namespace
 
-TEST (PhaseSine, staysWithinOneUlpOfTheLibrarySineOverTheWholeCycle)
+TEST (PhaseSine, StaysWithinOneUlpOfTheLibrarySineOverTheWholeCycle)
 {
     std::mt19937_64 generator (99);
     std::uniform_real_distribution<double> anywhere (0.0, 1.0);

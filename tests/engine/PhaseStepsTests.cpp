@@ -1,4 +1,5 @@
 #include "PhaseSteps.h"
+#include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@ std::vector<double> addedOneByOne (double phase, double increment, int count)
             phase -= 1.0;
     }
     return phases;
-}
-
-bool sameBits (double a, double b)
-{
-    return std::memcmp (&a, &b, sizeof a) == 0;
 }
 
 // Whether PhaseSteps agrees with the additions wherever it claims to; how many spans it took.
@@ -51,7 +47,7 @@ void check (double phase, double increment, int count, Checked& checked)
 }
 } // namespace
 
-TEST (PhaseSteps, agreesWithOneAdditionAfterAnotherWhereverItTakesASpan)
+TEST (PhaseSteps, AgreesWithOneAdditionAfterAnotherWhereverItTakesASpan)
 {
     // The engine's increments (0.15 Hz to 5 Hz at 22.05 to 192 kHz) from anywhere in the cycle,
     // and spans of every length a control period allows.
@@ -71,7 +67,7 @@ TEST (PhaseSteps, agreesWithOneAdditionAfterAnotherWhereverItTakesASpan)
     EXPECT_GT (checked.taken, 190000); // nearly every span stays in its binade
 }
 
-TEST (PhaseSteps, refusesSpansThatLeaveTheBinadeOrWrap)
+TEST (PhaseSteps, RefusesSpansThatLeaveTheBinadeOrWrap)
 {
     struct Case
     {
@@ -98,7 +94,7 @@ TEST (PhaseSteps, refusesSpansThatLeaveTheBinadeOrWrap)
     EXPECT_EQ (checked.disagreements, 0);
 }
 
-TEST (PhaseSteps, refusesAnIncrementExactlyHalfwayBetweenTwoSteps)
+TEST (PhaseSteps, RefusesAnIncrementExactlyHalfwayBetweenTwoSteps)
 {
     // In [0.5, 1) the doubles are 2^-53 apart. An increment of (m + 1/2) of those rounds to the
     // even neighbour, so whether it rounds up or down depends on the phase's last bit.

@@ -114,14 +114,14 @@ bool hasDuplicateOrBinaryAttribute (const juce::XmlElement& element)
 /** Whether two children of the root give the same parameter. */
 bool hasDuplicateParameter (const juce::XmlElement& root)
 {
-    int speeds = 0, ons = 0;
+    int rates = 0, ons = 0;
     for (auto* child : root.getChildIterator())
     {
         const auto id = child->getStringAttribute ("id").toStdString();
-        speeds += id == "speed" ? 1 : 0;
+        rates += id == QuenbyParameters::Rate::id ? 1 : 0;
         ons += id == "on" ? 1 : 0;
     }
-    return speeds > 1 || ons > 1;
+    return rates > 1 || ons > 1;
 }
 
 /** The value a PARAM child of that id gives, when it gives a finite one. */
@@ -147,21 +147,21 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     startJuceOnce();
 
     QuenbyProcessor p;
-    set (p, "speed", 4.56f);
+    set (p, QuenbyParameters::Rate::id, 4.56f);
     set (p, "on", 0.0f);
-    const auto speedBefore = valueOf (p, "speed");
+    const auto rateBefore = valueOf (p, QuenbyParameters::Rate::id);
     juce::MemoryBlock before;
     p.getStateInformation (before);
 
     p.setStateInformation (data, (int) std::min (size, (size_t) std::numeric_limits<int>::max()));
 
     const auto xml = xmlIn (data, size);
-    const auto speed = valueOf (p, "speed"), on = valueOf (p, "on");
+    const auto rate = valueOf (p, QuenbyParameters::Rate::id), on = valueOf (p, "on");
 
     if (xml == nullptr || ! xml->hasTagName ("STATE") || hasDuplicateOrBinaryAttribute (*xml) ||
         hasDuplicateParameter (*xml))
     {
-        FUZZ_CHECK (speed == speedBefore);
+        FUZZ_CHECK (rate == rateBefore);
         FUZZ_CHECK (on == 0.0f);
         juce::MemoryBlock after;
         p.getStateInformation (after);
@@ -169,12 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
     }
 
-    FUZZ_CHECK (std::isfinite (speed) && speed >= 0.0f && speed <= 10.0f);
+    FUZZ_CHECK (std::isfinite (rate) && rate >= 0.0f && rate <= 10.0f);
     FUZZ_CHECK (on == 0.0f || on == 1.0f);
 
     double stored = 0.0;
-    if (storedValue (*xml, "speed", stored) && stored >= 0.0 && stored <= 10.0)
-        FUZZ_CHECK (std::abs (speed - stored) <= 0.005 + 1e-5); // snapped to Rate's 0.01 steps
+    if (storedValue (*xml, QuenbyParameters::Rate::id, stored) && stored >= 0.0 && stored <= 10.0)
+        FUZZ_CHECK (std::abs (rate - stored) <= 0.005 + 1e-5); // snapped to Rate's 0.01 steps
 
     // Saved again and restored into a fresh instance, and once more: exactly the same values. (The
     // bytes need not repeat: the framework leaves a stored text such as "4.5592" in the tree when
@@ -183,13 +183,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     p.getStateInformation (saved);
     QuenbyProcessor reloaded;
     reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
-    FUZZ_CHECK (valueOf (reloaded, "speed") == speed);
+    FUZZ_CHECK (valueOf (reloaded, QuenbyParameters::Rate::id) == rate);
     FUZZ_CHECK (valueOf (reloaded, "on") == on);
     juce::MemoryBlock savedAgain;
     reloaded.getStateInformation (savedAgain);
     QuenbyProcessor reloadedAgain;
     reloadedAgain.setStateInformation (savedAgain.getData(), (int) savedAgain.getSize());
-    FUZZ_CHECK (valueOf (reloadedAgain, "speed") == speed);
+    FUZZ_CHECK (valueOf (reloadedAgain, QuenbyParameters::Rate::id) == rate);
     FUZZ_CHECK (valueOf (reloadedAgain, "on") == on);
 
     // And it plays: the restored values reach the engine and the output stays finite.

@@ -32,7 +32,7 @@ std::map<Property, int32_t> expectedProperties (const ExpectedComponent& c)
 }
 } // namespace
 
-TEST (AaxEffectDescription, describesOneEffectUnderTheMakersReversedDomainWithItsPackage)
+TEST (AaxEffectDescription, DescribesOneEffectUnderTheMakersReversedDomainWithItsPackage)
 {
     RecordingCollection host;
     ASSERT_EQ (getEffectDescriptions (&host), AAX_SUCCESS);
@@ -59,7 +59,7 @@ TEST (AaxEffectDescription, describesOneEffectUnderTheMakersReversedDomainWithIt
     EXPECT_EQ (host.packageVersion, 0u * 65536u + 1u * 256u + 0u); // 0.1.0
 }
 
-TEST (AaxEffectDescription, listsExactlyAMonoAndAStereoComponentWithEveryProperty)
+TEST (AaxEffectDescription, ListsExactlyAMonoAndAStereoComponentWithEveryProperty)
 {
     RecordingCollection host;
     ASSERT_EQ (getEffectDescriptions (&host), AAX_SUCCESS);
@@ -88,7 +88,7 @@ TEST (AaxEffectDescription, listsExactlyAMonoAndAStereoComponentWithEveryPropert
     }
 }
 
-TEST (AaxEffectDescription, theStemFormatsTriedAreThirtyFourDistinctLayoutsMonoAndStereoFirst)
+TEST (AaxEffectDescription, TheStemFormatsTriedAreThirtyFourDistinctLayoutsMonoAndStereoFirst)
 {
     const auto& formats = describedStemFormats();
     ASSERT_EQ (formats.size(), 34u);
@@ -103,7 +103,7 @@ TEST (AaxEffectDescription, theStemFormatsTriedAreThirtyFourDistinctLayoutsMonoA
     }
 }
 
-TEST (AaxEffectDescription, failsWithTheHostsResultCodeWhenTheHostGivesNothingOrRefuses)
+TEST (AaxEffectDescription, FailsWithTheHostsResultCodeWhenTheHostGivesNothingOrRefuses)
 {
     struct Case
     {
@@ -134,7 +134,7 @@ TEST (AaxEffectDescription, failsWithTheHostsResultCodeWhenTheHostGivesNothingOr
     }
 }
 
-TEST (AaxEffectDescription, theCreationProceduresMakeAnInstanceAndAWindowShowingItsEditor)
+TEST (AaxEffectDescription, TheCreationProceduresMakeAnInstanceAndAWindowShowingItsEditor)
 {
     RecordingCollection host;
     ASSERT_EQ (getEffectDescriptions (&host), AAX_SUCCESS);

@@ -136,7 +136,7 @@ HostAudio renderDirectly (const HostAudio& input, double sampleRate, int blockSi
 }
 } // namespace
 
-TEST (AaxHostParameters, listsRateAndOnByTheirIdsThenTheWrappersMasterBypass)
+TEST (AaxHostParameters, ListsRateAndOnByTheirIdsThenTheWrappersMasterBypass)
 {
     const auto instance = makeInstance();
 
@@ -148,7 +148,7 @@ TEST (AaxHostParameters, listsRateAndOnByTheirIdsThenTheWrappersMasterBypass)
         bool isBoolean;
     };
     const Expected expected[] = {
-        { "speed", "Rate", 3.0 / 10.0, false },
+        { QuenbyParameters::Rate::id, "Rate", 3.0 / 10.0, false },
         { "on", "On", 1.0, true },
         { "MasterBypassID", "Master Bypass", 0.0, true },
     };
@@ -175,12 +175,12 @@ TEST (AaxHostParameters, listsRateAndOnByTheirIdsThenTheWrappersMasterBypass)
     EXPECT_FALSE (instance->isBypassed());
 }
 
-TEST (AaxHostParameters, hostChangesReachTheProcessorAndUnknownIdsAreRefused)
+TEST (AaxHostParameters, HostChangesReachTheProcessorAndUnknownIdsAreRefused)
 {
     const auto instance = makeInstance();
 
-    EXPECT_EQ (instance->setParameterNormalizedValue ("speed", 0.725), AAX_SUCCESS);
-    EXPECT_NEAR (rawValue (*instance, "speed"), 7.25f, 1e-4f); // 0 to 10, linear
+    EXPECT_EQ (instance->setParameterNormalizedValue (QuenbyParameters::Rate::id, 0.725), AAX_SUCCESS);
+    EXPECT_NEAR (rawValue (*instance, QuenbyParameters::Rate::id), 7.25f, 1e-4f); // 0 to 10, linear
     EXPECT_EQ (instance->setParameterNormalizedValue ("on", 0.0), AAX_SUCCESS);
     EXPECT_EQ (rawValue (*instance, "on"), 0.0f);
 
@@ -193,10 +193,10 @@ TEST (AaxHostParameters, hostChangesReachTheProcessorAndUnknownIdsAreRefused)
     EXPECT_EQ (instance->getParameterNormalizedValue ("0", value), AAX_ERROR_INVALID_PARAMETER_ID);
 }
 
-TEST (AaxChunks, offersTheControlsChunkThenExactlyTheProcessorsState)
+TEST (AaxChunks, OffersTheControlsChunkThenExactlyTheProcessorsState)
 {
     const auto instance = makeInstance();
-    EXPECT_EQ (instance->setParameterNormalizedValue ("speed", 0.6), AAX_SUCCESS);
+    EXPECT_EQ (instance->setParameterNormalizedValue (QuenbyParameters::Rate::id, 0.6), AAX_SUCCESS);
 
     ASSERT_EQ (instance->getNumberOfChunks(), 2);
     TypeId first = 0, second = 0, none = 0;
@@ -221,10 +221,10 @@ TEST (AaxChunks, offersTheControlsChunkThenExactlyTheProcessorsState)
                AAX_ERROR_INVALID_CHUNK_ID);
 }
 
-TEST (AaxChunks, reloadingSavedChunksGivesSpeedAndOnBack)
+TEST (AaxChunks, ReloadingSavedChunksGivesSpeedAndOnBack)
 {
     const auto saved = makeInstance();
-    ASSERT_EQ (saved->setParameterNormalizedValue ("speed", 0.725), AAX_SUCCESS);
+    ASSERT_EQ (saved->setParameterNormalizedValue (QuenbyParameters::Rate::id, 0.725), AAX_SUCCESS);
     ASSERT_EQ (saved->setParameterNormalizedValue ("on", 0.0), AAX_SUCCESS);
     const auto controls = chunkOf (*saved, EffectParameters::controlsChunkId);
     const auto state = chunkOf (*saved, EffectParameters::stateChunkId);
@@ -259,7 +259,7 @@ TEST (AaxChunks, reloadingSavedChunksGivesSpeedAndOnBack)
                        AAX_SUCCESS);
         }
 
-        EXPECT_NEAR (rawValue (*reloaded, "speed"), 7.25f, 1e-4f);
+        EXPECT_NEAR (rawValue (*reloaded, QuenbyParameters::Rate::id), 7.25f, 1e-4f);
         EXPECT_EQ (rawValue (*reloaded, "on"), 0.0f);
         EXPECT_FALSE (reloaded->isBypassed());
 
@@ -267,12 +267,14 @@ TEST (AaxChunks, reloadingSavedChunksGivesSpeedAndOnBack)
         // and not of the bypass, which it owns.
         std::vector<std::pair<std::string, double>> expectedReports;
         if (c.stateChunk)
-            expectedReports = { { "speed", hostValue (*reloaded, "speed") }, { "on", 0.0 } };
+            expectedReports = { { QuenbyParameters::Rate::id,
+                                  hostValue (*reloaded, QuenbyParameters::Rate::id) },
+                                { "on", 0.0 } };
         EXPECT_EQ (controller.reports, expectedReports);
     }
 }
 
-TEST (AaxProcessing, eachComponentRunsTheProcessorsOwnBlocks)
+TEST (AaxProcessing, EachComponentRunsTheProcessorsOwnBlocks)
 {
     struct Case
     {
@@ -296,7 +298,7 @@ TEST (AaxProcessing, eachComponentRunsTheProcessorsOwnBlocks)
     }
 }
 
-TEST (AaxProcessing, configurationsTheEffectDoesNotListAreRefused)
+TEST (AaxProcessing, ConfigurationsTheEffectDoesNotListAreRefused)
 {
     const auto instance = makeInstance();
     EXPECT_EQ (instance->prepare (StemFormat::Mono, StemFormat::Stereo, 48000.0, 512),
@@ -307,7 +309,7 @@ TEST (AaxProcessing, configurationsTheEffectDoesNotListAreRefused)
                AAX_ERROR_INVALID_ARGUMENT);
 }
 
-TEST (AaxProcessing, theHostsBypassFadesToTheDryInputOver10msInsteadOfMuting)
+TEST (AaxProcessing, TheHostsBypassFadesToTheDryInputOver10msInsteadOfMuting)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 480, bypassFrom = 48000, fadeSamples = 480; // 10 ms
@@ -358,7 +360,7 @@ TEST (AaxProcessing, theHostsBypassFadesToTheDryInputOver10msInsteadOfMuting)
     }
 }
 
-TEST (AaxProcessing, eachCallbackWaitsForTheProcessorsCallbackLock)
+TEST (AaxProcessing, EachCallbackWaitsForTheProcessorsCallbackLock)
 {
     const auto instance = makeInstance();
     ASSERT_EQ (instance->prepare (StemFormat::Stereo, StemFormat::Stereo, 48000.0, 64), AAX_SUCCESS);

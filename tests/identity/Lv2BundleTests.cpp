@@ -1,4 +1,5 @@
 #include "ExternalTool.h"
+#include "QuenbyParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,7 @@ const Triple* findTriple (const std::vector<Triple>& triples, const juce::String
 }
 } // namespace
 
-TEST (Lv2Bundle, lv2infoFindsTheEffectByItsUriWithMakerVersionAndStereoAudioPorts)
+TEST (Lv2Bundle, Lv2infoFindsTheEffectByItsUriWithMakerVersionAndStereoAudioPorts)
 {
     const auto info = lv2info();
     ASSERT_EQ (info.exitCode, 0) << info.output;
@@ -192,7 +193,7 @@ TEST (Lv2Bundle, lv2infoFindsTheEffectByItsUriWithMakerVersionAndStereoAudioPort
 // Hosts build their controls for a parameter from its range type: a number is a slider over its
 // minimum and maximum (integer literals would make it an integer range), a boolean a switch. Port
 // properties and scale points belong to ports; on a parameter hosts ignore them.
-TEST (Lv2Bundle, publishesRateAsAFloatOverItsRangeAndOnAsASwitch)
+TEST (Lv2Bundle, PublishesRateAsAFloatOverItsRangeAndOnAsASwitch)
 {
     const auto triples = triplesOf (bundle().getChildFile ("dsp.ttl"));
     const auto rdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
@@ -201,7 +202,8 @@ TEST (Lv2Bundle, publishesRateAsAFloatOverItsRangeAndOnAsASwitch)
     const auto atom = juce::String ("http://lv2plug.in/ns/ext/atom#");
     const auto xsd = juce::String ("http://www.w3.org/2001/XMLSchema#");
 
-    const std::vector<juce::String> parameters{ pluginUri + ":on", pluginUri + ":speed" };
+    const std::vector<juce::String> parameters{ pluginUri + ":on",
+                                                pluginUri + ":" + QuenbyParameters::Rate::id };
     EXPECT_EQ (objectsOf (triples, pluginUri, "http://lv2plug.in/ns/ext/patch#writable"), parameters);
     EXPECT_EQ (objectsOf (triples, pluginUri, "http://lv2plug.in/ns/ext/patch#readable"), parameters);
 
@@ -213,9 +215,14 @@ TEST (Lv2Bundle, publishesRateAsAFloatOverItsRangeAndOnAsASwitch)
         double minimum, maximum, defaultValue;
         std::set<juce::String> literalTypes;
     };
-    for (auto& e :
-         { Expected{ "speed", "Rate", "Float", 0.0, 10.0, 3.0, { xsd + "decimal", xsd + "double" } },
-           Expected{ "on", "On", "Bool", 0.0, 1.0, 1.0, { xsd + "integer" } } })
+    for (auto& e : { Expected{ QuenbyParameters::Rate::id,
+                               "Rate",
+                               "Float",
+                               0.0,
+                               10.0,
+                               3.0,
+                               { xsd + "decimal", xsd + "double" } },
+                     Expected{ "on", "On", "Bool", 0.0, 1.0, 1.0, { xsd + "integer" } } })
     {
         SCOPED_TRACE (e.id);
         const auto subject = pluginUri + ":" + e.id;
@@ -244,7 +251,7 @@ TEST (Lv2Bundle, publishesRateAsAFloatOverItsRangeAndOnAsASwitch)
 }
 
 // Hosts file plug-ins by class; package and plug-in browsers show the licence.
-TEST (Lv2Bundle, isFiledAsAChorusUnderItsLicence)
+TEST (Lv2Bundle, IsFiledAsAChorusUnderItsLicence)
 {
     const auto info = lv2info (true);
     ASSERT_EQ (info.exitCode, 0) << info.output;
@@ -263,7 +270,7 @@ TEST (Lv2Bundle, isFiledAsAChorusUnderItsLicence)
 // hosts resolve to the metadata file and show as the author's address), and writes one preset per
 // program, which loads the program: Quenby's one program holds no settings, so such a preset would
 // change nothing.
-TEST (Lv2Bundle, theMakerHasNoEmptyMailboxAndNoPresetThatChangesNothing)
+TEST (Lv2Bundle, TheMakerHasNoEmptyMailboxAndNoPresetThatChangesNothing)
 {
     const auto info = lv2info();
     ASSERT_EQ (info.exitCode, 0) << info.output;
@@ -279,7 +286,7 @@ TEST (Lv2Bundle, theMakerHasNoEmptyMailboxAndNoPresetThatChangesNothing)
             EXPECT_NE (t.object, "http://lv2plug.in/ns/ext/presets#Preset") << file << ": " << t.subject;
 }
 
-TEST (Lv2Bundle, lv2ValidateFindsNoErrors)
+TEST (Lv2Bundle, Lv2ValidateFindsNoErrors)
 {
     ASSERT_TRUE (ExternalTool::isInstalled (QUENBY_LV2_VALIDATE))
         << "lv2_validate is needed (Debian packages lv2-dev and sordi)";
@@ -309,7 +316,7 @@ TEST (Lv2Bundle, lv2ValidateFindsNoErrors)
 // Resizing asked of the host as a feature is deprecated (hosts that embed a UI offer it anyway);
 // the UI's own resizing is extension data, listed because the UI answers for it. "No user resize"
 // is a feature, options are extension data.
-TEST (Lv2Bundle, theUiAsksForNoDeprecatedFeatureAndListsTheExtensionDataItOffers)
+TEST (Lv2Bundle, TheUiAsksForNoDeprecatedFeatureAndListsTheExtensionDataItOffers)
 {
     const auto ui = pluginUri + ":UI";
     const auto triples = triplesOf (bundle().getChildFile ("ui.ttl"));

@@ -50,7 +50,7 @@ std::unique_ptr<juce::XmlElement> scanWithArdour (const ScratchFolder& home, juc
 }
 } // namespace
 
-TEST (Vst3Bundle, ardoursScannerFindsAStereoModulationEffectByItsMakerAndClassId)
+TEST (Vst3Bundle, ArdoursScannerFindsAStereoModulationEffectByItsMakerAndClassId)
 {
     ASSERT_TRUE (ExternalTool::isInstalled (QUENBY_VST3_SCANNER))
         << "ardour-vst3-scanner is needed (Debian package ardour)";

@@ -217,7 +217,7 @@ juce::MemoryBlock readFile (const juce::File& file)
 }
 } // namespace
 
-TEST (AaxWindowsIcon, holdsTheFourDrawnSizesAs32BitImagesWithThe256AsPng)
+TEST (AaxWindowsIcon, HoldsTheFourDrawnSizesAs32BitImagesWithThe256AsPng)
 {
     const ScratchFolder folder;
     const auto ico = folder.get().getChildFile ("quenby.ico");
@@ -294,7 +294,7 @@ TEST (AaxWindowsIcon, holdsTheFourDrawnSizesAs32BitImagesWithThe256AsPng)
     }
 }
 
-TEST (AaxWindowsIcon, refusesArtThatCannotBeAnIconAndWritesNothing)
+TEST (AaxWindowsIcon, RefusesArtThatCannotBeAnIconAndWritesNothing)
 {
     ASSERT_TRUE (ExternalTool::isInstalled (QUENBY_ICOTOOL)) << "icotool is needed (Debian package icoutils)";
     const ScratchFolder folder;
@@ -327,7 +327,7 @@ TEST (AaxWindowsIcon, refusesArtThatCannotBeAnIconAndWritesNothing)
     }
 }
 
-TEST (AaxWindowsResources, carryTheVersionStringsAndNumbersAndTwoIconGroupsOfFourImages)
+TEST (AaxWindowsResources, CarryTheVersionStringsAndNumbersAndTwoIconGroupsOfFourImages)
 {
     ASSERT_TRUE (ExternalTool::isInstalled (QUENBY_WINDRES))
         << "x86_64-w64-mingw32-windres is needed (Debian package binutils-mingw-w64-x86-64)";

@@ -3,7 +3,8 @@
 entries (which dpkg-shlibdeps sees, and check_deb.py checks):
 
 - every library the framework opens with dlopen, found as a soname in each shipped binary's
-  read-only data, and mapped to its package with dpkg's own records of this system;
+  read-only data, and mapped to its package with dpkg's own records of this system (a binary the
+  package ships itself, such as the LV2 plug-in's, which its editor's binary opens, is its own);
 - the fontconfig configuration the framework reads to find the font folders (its paths found in
   the binaries the same way: the first that exists here names the package), and a font with it.
 
@@ -89,11 +90,12 @@ def main():
             return report()
 
         linked, opened, configs = set(), {}, []
+        shipped = {os.path.basename(binary) for binary in elf_files(root)}
         for binary in sorted(elf_files(root)):
             name = os.path.relpath(binary, root)
             data = read_only_data(binary, scratch)
             linked |= needed(binary)
-            for soname in {match.decode() for match in SONAME.findall(data)} - needed(binary):
+            for soname in {match.decode() for match in SONAME.findall(data)} - needed(binary) - shipped:
                 opened.setdefault(soname, []).append(os.path.basename(name))
             configs += [match.decode() for match in FONTS_CONF.findall(data) if match.decode() not in configs]
 

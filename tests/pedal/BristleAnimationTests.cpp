@@ -9,9 +9,11 @@ namespace
 {
 constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
 
-// The bristles' area [175.5, 113.5, 200.5, 52] at the design size, widened to whole pixels and by
-// 2 pixels all round.
-const juce::Rectangle<int> bristleRepaint{ 173, 111, 205, 57 };
+// The bristles' area at the design size, widened to whole pixels and by 2 pixels all round.
+juce::Rectangle<int> bristleRepaint()
+{
+    return manifestRect ("quenbyBrush").getSmallestIntegerContainer().expanded (2);
+}
 
 int countTicks (QuenbyEditor& editor, int& ticks)
 {
@@ -36,7 +38,7 @@ TEST (BristleAnimation, RateChangeStartsTheSpringWhichSettlesStopsTheTimerAndRep
     int ticks = 0;
     countTicks (editor, ticks);
 
-    setFromHost (shown.processor, "speed", 10.0f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 10.0f);
     EXPECT_TRUE (animator.isTimerRunning());
     // The lever turns at once: its head, upright at Rate 3 and turned right at Rate 10, is repainted
     // where it was and where it is, and nothing is repainted far from the lever and the bristles.
@@ -63,7 +65,7 @@ TEST (BristleAnimation, RateChangeStartsTheSpringWhichSettlesStopsTheTimerAndRep
     const auto duringTicks = shown.window.takeRepaints();
     EXPECT_FALSE (duringTicks.empty());
     for (const auto& r : duringTicks)
-        EXPECT_TRUE (bristleRepaint.contains (r)) << r.toString();
+        EXPECT_TRUE (bristleRepaint().contains (r)) << r.toString();
 }
 
 // Just after a Rate change the bristles still lie where they last saw the stem, as far behind it as
@@ -80,7 +82,7 @@ TEST (BristleAnimation, WhileTheLeverMovesNoDarkSpotTrailsTheStem)
     {
         ShownEditor shown;
         auto& editor = *shown.editor;
-        setFromHost (shown.processor, "speed", c.rate);
+        setFromHost (shown.processor, QuenbyParameters::Rate::id, c.rate);
         for (int i = 0; i < 12; ++i)
             TestAccess::animator (editor).onTick(); // moments after the change: the spring has barely moved
         TestAccess::animator (editor).stopTimer();
@@ -136,7 +138,7 @@ TEST (BristleAnimation, TickAfterAStallAdvancesTheSpringBy50MillisecondsAtMost)
     auto& editor = *shown.editor;
 
     BrushBend expected = TestAccess::brush (editor);
-    setFromHost (shown.processor, "speed", 10.0f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 10.0f);
     ASSERT_TRUE (TestAccess::animator (editor).isTimerRunning());
 
     std::this_thread::sleep_for (std::chrono::milliseconds (200));
@@ -151,7 +153,7 @@ TEST (BristleAnimation, TickAfterAStallAdvancesTheSpringBy50MillisecondsAtMost)
 TEST (BristleAnimation, ClosingTheEditorWhileTheSpringMovesStopsTheTimer)
 {
     auto shown = std::make_unique<ShownEditor>();
-    setFromHost (shown->processor, "speed", 0.0f);
+    setFromHost (shown->processor, QuenbyParameters::Rate::id, 0.0f);
     ASSERT_TRUE (TestAccess::animator (*shown->editor).isTimerRunning());
     shown.reset();
 

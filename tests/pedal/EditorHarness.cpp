@@ -1,6 +1,9 @@
 #include "EditorHarness.h"
 
 #include "QuenbyArtSource.h"
+#include "TestHelpers.h"
+
+#include "kt/art/ArtStore.h"
 
 #include <cstring>
 
@@ -81,8 +84,14 @@ void GestureLog::parameterGestureChanged (int, bool starting)
 
 void setFromHost (QuenbyProcessor& processor, const juce::String& id, float value)
 {
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    setParameter (processor, id.toRawUTF8(), value);
+}
+
+juce::Rectangle<float> manifestRect (const char* name)
+{
+    const kt::ArtStore store (quenbyArtSource());
+    EXPECT_TRUE (store.getManifest().hasRect (name)) << name;
+    return store.getManifest().rect (name, {});
 }
 
 juce::Image snapshot (juce::Component& component, float scale)

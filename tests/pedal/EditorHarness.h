@@ -59,6 +59,9 @@ private:
 /** Sets a parameter as a host does (normalised value, listeners told). */
 void setFromHost (QuenbyProcessor& processor, const juce::String& id, float value);
 
+/** Where the shipped manifest puts a piece, in design pixels: what the face is laid out from. */
+juce::Rectangle<float> manifestRect (const char* name);
+
 /** The editor painted into an image at a physical pixel scale, as a window on such a display. */
 juce::Image snapshot (juce::Component& component, float scale = 1.0f);
 

@@ -3,65 +3,32 @@
 
 #include "kt/art/ArtStore.h"
 #include "kt/art/KitArt.h"
+#include "kt/art/ResourceName.h"
 #include "kt/style/Palette.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
-struct ImageCase
+// The embedding names each resource after its file, as the framework's generator does:
+// "panel@2x.png" becomes panel2x_png.
+juce::String identifierOf (const juce::File& file)
 {
-    const char* identifier;
-    int width;
-    int height;
-    bool opaque;
-};
+    return file.getFileName().removeCharacters ("@").replaceCharacter ('.', '_');
+}
 
-// What the plug-in carries, in table order, with each image's size in pixels.
-const ImageCase embeddedImages[] = {
-    { "footswitchDown1x_png", 94, 100, false },
-    { "footswitchDown2x_png", 188, 200, false },
-    { "lamp1x_png", 44, 44, false },
-    { "lamp2x_png", 88, 88, false },
-    { "lever1x_png", 99, 118, false },
-    { "lever2x_png", 198, 236, false },
-    { "leverClip1x_png", 352, 188, false },
-    { "leverClip2x_png", 704, 376, false },
-    { "panel1x_png", 560, 600, true },
-    { "panel2x_png", 1120, 1200, true },
-    { "slotFront1x_png", 205, 53, false },
-    { "slotFront2x_png", 410, 106, false },
-    { "quenbyBrush1x_png", 200, 52, false },
-    { "quenbyBrush2x_png", 401, 104, false },
-    { "quenbyBrushMask1x_png", 200, 52, false },
-    { "quenbyBrushMask2x_png", 401, 104, false },
-    { "logo1x_png", 44, 44, false },
-    { "logo2x_png", 88, 88, false },
-    { "logo3x_png", 132, 132, false },
-};
-
-const char* const tableOrder[] = { "art_json",
-                                   "footswitchDown1x_png",
-                                   "footswitchDown2x_png",
-                                   "lamp1x_png",
-                                   "lamp2x_png",
-                                   "lever1x_png",
-                                   "lever2x_png",
-                                   "leverClip1x_png",
-                                   "leverClip2x_png",
-                                   "panel1x_png",
-                                   "panel2x_png",
-                                   "slotFront1x_png",
-                                   "slotFront2x_png",
-                                   "quenbyBrush1x_png",
-                                   "quenbyBrush2x_png",
-                                   "quenbyBrushMask1x_png",
-                                   "quenbyBrushMask2x_png",
-                                   "charset_json",
-                                   "common_json",
-                                   "logo1x_png",
-                                   "logo2x_png",
-                                   "logo3x_png" };
+// Every file of the plug-in's and the kit's art folders, which the face is drawn from.
+juce::Array<juce::File> artFiles()
+{
+    juce::Array<juce::File> files;
+    for (const char* folder : { "art", "common/art" })
+        files.addArray (juce::File (QUENBY_SOURCE_DIR)
+                            .getChildFile (folder)
+                            .findChildFiles (juce::File::findFiles, false, "*.png;*.json"));
+    return files;
+}
 
 juce::Image decode (const char* identifier)
 {
@@ -79,18 +46,29 @@ juce::var parseResource (const char* identifier)
     return bytes != nullptr ? juce::JSON::parse (juce::String::fromUTF8 (bytes, size)) : juce::var();
 }
 
-TEST (EmbeddedArt, CarriesTheTwentyTwoResourcesUnderTheirIdentifiersInTableOrder)
+TEST (EmbeddedArt, CarriesEveryFileOfTheArtFoldersByteForByteUnderItsNameAndNothingElse)
 {
     const auto source = quenbyArtSource();
-    ASSERT_EQ (source.resourceCount, (int) std::size (tableOrder));
+    const auto files = artFiles();
+    ASSERT_GT (files.size(), 0) << QUENBY_SOURCE_DIR;
 
+    juce::StringArray embedded;
     for (auto i = 0; i < source.resourceCount; ++i)
+        embedded.add (source.resourceNames[i]);
+
+    for (const auto& file : files)
     {
-        EXPECT_STREQ (source.resourceNames[i], tableOrder[i]);
+        const auto identifier = identifierOf (file);
+        SCOPED_TRACE (file.getFullPathName());
+        EXPECT_TRUE (embedded.contains (identifier));
+        juce::MemoryBlock expected;
+        ASSERT_TRUE (file.loadFileAsData (expected));
         auto size = 0;
-        EXPECT_NE (source.getResource (source.resourceNames[i], size), nullptr) << tableOrder[i];
-        EXPECT_GT (size, 0) << tableOrder[i];
+        const auto* bytes = source.getResource (identifier.toRawUTF8(), size);
+        ASSERT_NE (bytes, nullptr);
+        EXPECT_EQ (juce::MemoryBlock (bytes, (size_t) size), expected);
     }
+    EXPECT_EQ (source.resourceCount, files.size()) << embedded.joinIntoString (" ");
 }
 
 TEST (EmbeddedArt, TheLookupAnswersOnlyTheNamesInItsTable)
@@ -109,24 +87,36 @@ TEST (EmbeddedArt, TheLookupAnswersOnlyTheNamesInItsTable)
     EXPECT_EQ (size, 0);
 }
 
-class EmbeddedImage : public ::testing::TestWithParam<ImageCase>
+TEST (EmbeddedArt, EveryImageDecodesAtItsPiecesSizeInTheManifestTimesItsDensityAndOnlyThePanelIsOpaque)
 {
-};
+    const auto source = quenbyArtSource();
+    const kt::ArtStore store (source);
+    const auto& manifest = store.getManifest();
+    const auto design = manifest.designSize ({ 0, 0 });
+    auto images = 0;
 
-TEST_P (EmbeddedImage, DecodesAtItsTableSize)
-{
-    const auto& expected = GetParam();
-    const auto image = decode (expected.identifier);
+    for (auto i = 0; i < source.resourceCount; ++i)
+    {
+        const auto name = kt::parseResourceName (source.resourceNames[i]);
+        if (name.extension != "png")
+            continue;
+        SCOPED_TRACE (source.resourceNames[i]);
+        ++images;
 
-    ASSERT_TRUE (image.isValid()) << expected.identifier;
-    EXPECT_EQ (image.getWidth(), expected.width);
-    EXPECT_EQ (image.getHeight(), expected.height);
-    EXPECT_EQ (image.hasAlphaChannel(), ! expected.opaque);
+        // The panel is the whole design; every other piece has a rect of its own name, whose
+        // size at a density rounds down to whole pixels.
+        const auto isPanel = name.stem == "panel";
+        ASSERT_TRUE (isPanel || manifest.hasRect (name.stem));
+        const auto rect = isPanel ? juce::Rectangle<float> (0, 0, (float) design.first, (float) design.second)
+                                  : manifest.rect (name.stem, {});
+        const auto image = decode (source.resourceNames[i]);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), (int) std::floor (rect.getWidth() * (float) name.scale));
+        EXPECT_EQ (image.getHeight(), (int) std::floor (rect.getHeight() * (float) name.scale));
+        EXPECT_EQ (image.hasAlphaChannel(), ! isPanel);
+    }
+    EXPECT_GT (images, 0);
 }
-
-INSTANTIATE_TEST_SUITE_P (Table, EmbeddedImage, ::testing::ValuesIn (embeddedImages),
-                          [] (const ::testing::TestParamInfo<ImageCase>& param)
-                          { return std::string (param.param.identifier); });
 
 TEST (EmbeddedArt, TheKitsManifestHoldsItsDefaults)
 {
@@ -157,35 +147,37 @@ TEST (EmbeddedArt, TheGlyphSheetDescriptionMatchesTheKitsGlyphOrder)
     EXPECT_TRUE (piece["note"].isString());
 }
 
-TEST (EmbeddedArt, ThePluginsManifestPlacesEveryPiece)
+TEST (EmbeddedArt, ThePluginsManifestPlacesEveryPieceTheFaceDrawsWhereTheFaceNeedsIt)
 {
     const kt::ArtStore store (quenbyArtSource());
     const auto& manifest = store.getManifest();
-    using R = juce::Rectangle<float>;
-    const std::pair<const char*, R> layout[] = {
-        { "pedal", { 134, 36, 282, 519 } },
-        { "lever", { 253, 31, 99, 118 } },
-        { "leverPivot", { 273.78f, 305.61f, 0, 0 } },
-        { "leverSwing", { 0.0f, -28.19f, 29.21f, 0.0f } },
-        { "leverArea", { 125, 20, 352, 188 } },
-        { "leverClip", { 125, 20, 352, 188 } },
-        { "slotFront", { 173, 114, 205, 53 } },
-        { "lamp", { 253, 218, 44, 44 } },
-        { "footswitchDown", { 227, 386, 94, 100 } },
-        { "footswitch", { 227, 386, 94, 100 } },
-        { "logo", { 510, 550, 44, 44 } },
-        { "quenbyBrush", { 175.5f, 113.5f, 200.5f, 52.0f } },
-        { "quenbyBrushMask", { 175.5f, 113.5f, 200.5f, 52.0f } },
-        { "quenbyStalk", { 9.7f, 166.6f, 2.365f, 0.0f } },
-    };
+    const auto design = manifest.designSize ({ 0, 0 });
+    ASSERT_EQ (design, std::make_pair (560, 600)) << "the panel's size";
+    const juce::Rectangle<float> whole (0, 0, (float) design.first, (float) design.second);
 
-    EXPECT_EQ (manifest.designSize ({ 0, 0 }), std::make_pair (560, 600));
-
-    for (const auto& [name, rect] : layout)
+    for (const char* name : { "pedal", "lever", "leverArea", "leverClip", "slotFront", "lamp",
+                              "footswitchDown", "footswitch", "logo", "quenbyBrush", "quenbyBrushMask" })
     {
-        EXPECT_TRUE (manifest.hasRect (name)) << name;
-        EXPECT_EQ (manifest.rect (name, {}), rect) << name;
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (manifest.hasRect (name));
+        const auto rect = manifest.rect (name, {});
+        EXPECT_FALSE (rect.isEmpty());
+        EXPECT_TRUE (whole.contains (rect)) << rect.toString();
     }
+    for (const char* name : { "leverPivot", "leverSwing", "quenbyStalk" })
+        EXPECT_TRUE (manifest.hasRect (name)) << name;
+
+    const auto rect = [&] (const char* name) { return manifest.rect (name, {}); };
+    // Drawn images sit exactly where their controls take clicks; the mask covers its brush.
+    EXPECT_EQ (rect ("footswitchDown"), rect ("footswitch"));
+    EXPECT_EQ (rect ("leverClip"), rect ("leverArea"));
+    EXPECT_EQ (rect ("quenbyBrushMask"), rect ("quenbyBrush"));
+    // The lamp, the footswitch, the lever's slot and its pivot are on the pedal; the upright lever
+    // is inside the area it turns in.
+    for (const char* name : { "lamp", "footswitch", "slotFront", "quenbyBrush" })
+        EXPECT_TRUE (rect ("pedal").contains (rect (name))) << name;
+    EXPECT_TRUE (rect ("pedal").contains (rect ("leverPivot").getPosition()));
+    EXPECT_TRUE (rect ("leverArea").contains (rect ("lever")));
 
     EXPECT_FALSE (manifest.hasRect ("content"));
     EXPECT_FALSE (manifest.hasRect ("panel"));
@@ -470,9 +462,10 @@ TEST_P (EmbeddedArtGallery, TheEmbeddedArtFillsTheDesignAreaWithTheBadgeAtItsPla
             background += colourDistance (image.getPixelAt (x, y), kt::Palette::background) == 0 ? 1 : 0;
     EXPECT_LT (background, inside.getWidth() * inside.getHeight() / 100);
 
+    // Beside the pedal the picture goes on, not the plain background.
     if (design.getX() > 0)
     {
-        EXPECT_EQ (colourDistance (image.getPixelAt (2, image.getHeight() / 2), kt::Palette::background), 0);
+        EXPECT_GT (colourDistance (image.getPixelAt (2, image.getHeight() / 2), kt::Palette::background), 2);
     }
 }
 

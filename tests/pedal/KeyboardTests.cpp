@@ -13,7 +13,7 @@ const juce::Colour ringColour (0xfff2e6c8);
 
 float rateOf (QuenbyProcessor& processor)
 {
-    auto& rate = *processor.parameters.getParameter ("speed");
+    auto& rate = *processor.parameters.getParameter (QuenbyParameters::Rate::id);
     return rate.convertFrom0to1 (rate.getValue());
 }
 
@@ -125,8 +125,8 @@ TEST (Keyboard, ArrowsStepRateByATenthPagesByOneHomeAndEndGoToTheEndsEachOneGest
     for (const auto& c : cases)
     {
         FocusedEditor shown;
-        setFromHost (shown.processor, "speed", c.from);
-        GestureLog log (*shown.processor.parameters.getParameter ("speed"));
+        setFromHost (shown.processor, QuenbyParameters::Rate::id, c.from);
+        GestureLog log (*shown.processor.parameters.getParameter (QuenbyParameters::Rate::id));
 
         shown.press (juce::KeyPress (c.key));
 
@@ -145,8 +145,8 @@ TEST (Keyboard, AKeyThatWouldLeaveRateWhereItIsSendsNoGesture)
            std::pair{ 0.0f, juce::KeyPress::downKey } })
     {
         FocusedEditor shown;
-        setFromHost (shown.processor, "speed", rate);
-        GestureLog log (*shown.processor.parameters.getParameter ("speed"));
+        setFromHost (shown.processor, QuenbyParameters::Rate::id, rate);
+        GestureLog log (*shown.processor.parameters.getParameter (QuenbyParameters::Rate::id));
         shown.press (juce::KeyPress (key));
         EXPECT_EQ (log.begins + log.changes, 0) << rate;
     }

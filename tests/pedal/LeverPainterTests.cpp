@@ -1,5 +1,6 @@
 // LeverPainter against the straightforward computation: every device pixel mapped back through the
-// turn and the stretch, the image sampled bilinearly with clear outside it, times the mask.
+// turn and the stretch, the image sampled bilinearly with clear outside it, times the mask; and its
+// eight-columns-at-a-time build against its column-by-column loop, bit for bit.
 
 #include "LeverPainter.h"
 
@@ -109,14 +110,26 @@ TEST_P (LeverPainterAgainstReference, EveryPixelIsTheTurnedImageTimesTheMaskAndN
     else
         clip.add ({ 0, 0, windowWidth, windowHeight });
 
-    juce::Image painted (juce::Image::ARGB, deviceWidth, deviceHeight, true, juce::SoftwareImageType());
+    const auto paint = [&] (bool eightColumnsAtATime)
     {
-        juce::Graphics g (painted);
+        juce::Image image (juce::Image::ARGB, deviceWidth, deviceHeight, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (c.deviceScale));
         g.reduceClipRegion (clip);
         LeverPainter painter;
+        painter.eightColumnsAtATime = eightColumnsAtATime;
         painter.draw (g, lever, placement, mask, maskOrigin, c.deviceScale);
-    }
+        return image;
+    };
+    const auto painted = paint (true);
+
+    // The vector build, where the CPU has it, paints the very bits the column-by-column loop does.
+    const auto oneAtATime = paint (false);
+    int differing = 0;
+    for (int y = 0; y < deviceHeight; ++y)
+        for (int x = 0; x < deviceWidth; ++x)
+            differing += painted.getPixelAt (x, y) != oneAtATime.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "pixels where eight columns at a time differ from one";
 
     const auto cosine = std::cos (placement.radians), sine = std::sin (placement.radians);
     const auto toImageX = (float) lever.getWidth() / placement.upright.getWidth();

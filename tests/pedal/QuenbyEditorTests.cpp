@@ -72,7 +72,7 @@ TEST (QuenbyEditor, LeverIsDrawnAtItsRateAngleAboutThePivot)
     for (const auto& c : cases)
     {
         ShownEditor shown;
-        setFromHost (shown.processor, "speed", c.rate);
+        setFromHost (shown.processor, QuenbyParameters::Rate::id, c.rate);
         EXPECT_NEAR (shown.editor->leverDegrees(), c.degrees, 0.01f) << "Rate " << c.rate;
 
         const auto [head, colour] = leverHeadPixel (art (*shown.editor, "lever"));
@@ -171,7 +171,7 @@ TEST (QuenbyEditor, BuiltOffTheMessageThreadItShowsTheValuesAtOnceAndLaterChange
     // while the framework's messages still run on another: the editor is made holding the message
     // manager's lock, and every attachment's first update waits for the message thread.
     QuenbyProcessor processor;
-    setFromHost (processor, "speed", 7.3f);
+    setFromHost (processor, QuenbyParameters::Rate::id, 7.3f);
     setFromHost (processor, "on", 0.0f);
 
     std::unique_ptr<QuenbyEditor> editor;
@@ -187,7 +187,7 @@ TEST (QuenbyEditor, BuiltOffTheMessageThreadItShowsTheValuesAtOnceAndLaterChange
             litAtOnce = TestAccess::isLampOn (*editor);
             toggledAtOnce = TestAccess::footswitch (*editor).getToggleState();
             // A host's automation, before the message thread has caught up.
-            setFromHost (processor, "speed", 1.6f);
+            setFromHost (processor, QuenbyParameters::Rate::id, 1.6f);
             setFromHost (processor, "on", 1.0f);
             built = true;
         });
@@ -195,13 +195,13 @@ TEST (QuenbyEditor, BuiltOffTheMessageThreadItShowsTheValuesAtOnceAndLaterChange
     host.join();
 
     ShownEditor atRest;
-    setFromHost (atRest.processor, "speed", 7.3f);
+    setFromHost (atRest.processor, QuenbyParameters::Rate::id, 7.3f);
     EXPECT_NEAR (degreesAtOnce, atRest.editor->leverDegrees(), 1.0e-4f);
     EXPECT_FALSE (litAtOnce);
     EXPECT_FALSE (toggledAtOnce);
 
     runMessagesUntil ([] { return false; }, 50);
-    setFromHost (atRest.processor, "speed", 1.6f);
+    setFromHost (atRest.processor, QuenbyParameters::Rate::id, 1.6f);
     EXPECT_NEAR (editor->leverDegrees(), atRest.editor->leverDegrees(), 1.0e-4f);
     EXPECT_TRUE (TestAccess::isLampOn (*editor));
     EXPECT_TRUE (TestAccess::footswitch (*editor).getToggleState());
@@ -264,8 +264,9 @@ TEST (QuenbyEditor, PressedFootswitchShowsOnlyWhileHeldOverIt)
     shown.window.takeRepaints();
     shown.window.press (footswitchCentre);
     const auto repaints = shown.window.takeRepaints();
-    EXPECT_TRUE (std::any_of (repaints.begin(), repaints.end(),
-                              [] (auto r) { return r.contains (juce::Rectangle<int> (227, 386, 94, 100)); }))
+    EXPECT_TRUE (std::any_of (
+        repaints.begin(), repaints.end(),
+        [] (auto r) { return r.contains (manifestRect ("footswitch").getSmallestIntegerContainer()); }))
         << "pressing repaints the footswitch, where the editor draws the pressed image";
     EXPECT_TRUE (showsPressed());
     shown.window.drag ({ 20.0f, 20.0f });
@@ -341,7 +342,7 @@ TEST (QuenbyEditor, LeverTakesClicksOnlyOnItsDrawnShapeWithFourDesignPixelsToSpa
 TEST (QuenbyEditor, TurnedLeverIsHitWhereItsHeadIsDrawn)
 {
     ShownEditor shown;
-    setFromHost (shown.processor, "speed", 10.0f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 10.0f);
     auto& editor = *shown.editor;
     const auto head = leverHeadPixel (art (editor, "lever")).first;
 
@@ -352,30 +353,30 @@ TEST (QuenbyEditor, TurnedLeverIsHitWhereItsHeadIsDrawn)
 TEST (QuenbyEditor, DraggingTheLeverChangesRateInOneGestureAndDoubleClickResetsIt)
 {
     ShownEditor shown;
-    auto& speed = *shown.processor.parameters.getParameter ("speed");
+    auto& rate = *shown.processor.parameters.getParameter (QuenbyParameters::Rate::id);
     const auto head =
         turned (leverHeadPixel (art (*shown.editor, "lever")).first, shown.editor->leverDegrees());
 
     {
-        GestureLog log (speed);
+        GestureLog log (rate);
         shown.window.move (head);
         shown.window.press (head);
         for (auto dx : { 10.0f, 30.0f, 60.0f })
             shown.window.drag (head + juce::Point<float> (dx, 0.0f));
         shown.window.release (head + juce::Point<float> (60.0f, 0.0f));
 
-        EXPECT_GT (speed.convertFrom0to1 (speed.getValue()), 4.0f) << "dragging right raises Rate";
+        EXPECT_GT (rate.convertFrom0to1 (rate.getValue()), 4.0f) << "dragging right raises Rate";
         EXPECT_EQ (log.begins, 1);
         EXPECT_EQ (log.ends, 1);
         EXPECT_FALSE (log.changedOutsideGesture);
     }
 
-    setFromHost (shown.processor, "speed", 7.5f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 7.5f);
     const auto moved =
         turned (leverHeadPixel (art (*shown.editor, "lever")).first, shown.editor->leverDegrees());
     shown.window.click (moved);
     shown.window.click (moved);
-    EXPECT_FLOAT_EQ (speed.convertFrom0to1 (speed.getValue()), 3.0f);
+    EXPECT_FLOAT_EQ (rate.convertFrom0to1 (rate.getValue()), 3.0f);
 }
 
 TEST (QuenbyEditor, LeverAndFootswitchSitOverTheirArtAtEveryWindowSize)
@@ -399,9 +400,9 @@ TEST (QuenbyEditor, LeverAndFootswitchSitOverTheirArtAtEveryWindowSize)
                 juce::roundToInt (r.getWidth() * s), juce::roundToInt (r.getHeight() * s));
         };
 
-        EXPECT_EQ (TestAccess::leverKnob (editor).getBounds(), place ({ 125, 20, 352, 188 }))
+        EXPECT_EQ (TestAccess::leverKnob (editor).getBounds(), place (manifestRect ("leverArea")))
             << size.toString();
-        EXPECT_EQ (TestAccess::footswitch (editor).getBounds(), place ({ 227, 386, 94, 100 }))
+        EXPECT_EQ (TestAccess::footswitch (editor).getBounds(), place (manifestRect ("footswitch")))
             << size.toString();
     }
 }
@@ -465,7 +466,7 @@ TEST (QuenbyEditor, WithoutFaceArtIsAPlainKnobAndAnOnOffButton)
     // The whole knob takes clicks, and Rate changes start no animation.
     const auto corner = TestAccess::leverKnob (editor).getBounds().getTopLeft() + juce::Point<int> (2, 30);
     EXPECT_EQ (editor.getComponentAt (corner), &TestAccess::leverKnob (editor).slider);
-    setFromHost (shown.processor, "speed", 8.0f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 8.0f);
     EXPECT_FALSE (TestAccess::animator (editor).isTimerRunning());
 }
 
@@ -493,6 +494,6 @@ TEST (QuenbyEditor, WithoutTheBristleMaskDrawsTheSlotFrontAndNeverAnimates)
     ASSERT_GT (opaque, 20);
     EXPECT_EQ (matching, opaque) << "the slot front lies over everything";
 
-    setFromHost (shown.processor, "speed", 8.0f);
+    setFromHost (shown.processor, QuenbyParameters::Rate::id, 8.0f);
     EXPECT_FALSE (TestAccess::animator (editor).isTimerRunning());
 }

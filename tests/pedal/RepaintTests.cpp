@@ -52,7 +52,7 @@ struct PaintedEditor : ShownEditor
 
 float rateOf (QuenbyProcessor& processor)
 {
-    auto& rate = *processor.parameters.getParameter ("speed");
+    auto& rate = *processor.parameters.getParameter (QuenbyParameters::Rate::id);
     return rate.convertFrom0to1 (rate.getValue());
 }
 
@@ -99,7 +99,7 @@ TEST (Repaint, HostAutomationAndTheSpringLeaveNothingStale)
         for (const auto rate : { 3.2f, 4.0f, 4.1f, 9.5f, 0.0f, 0.1f })
         {
             const auto jump = std::abs (rate - rateOf (shown.processor)) > 1.0f;
-            setFromHost (shown.processor, "speed", rate);
+            setFromHost (shown.processor, QuenbyParameters::Rate::id, rate);
             EXPECT_LT (shown.pendingShare(), jump ? 0.3 : 0.12) << scale << "x, Rate " << rate;
             EXPECT_EQ (staleness (shown), 0) << scale << "x, Rate " << rate;
 

@@ -2,6 +2,7 @@
 #include "ChorusReference.h"
 #include "QuenbyProcessor.h"
 #include "TestAccess.h"
+#include "TestHelpers.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,6 @@
 namespace
 {
 using Layout = juce::AudioProcessor::BusesLayout;
-
-void setParameter (QuenbyProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-float parameterValue (QuenbyProcessor& p, const char* id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
 
 Layout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
 {
@@ -67,7 +57,7 @@ void processInBlocks (QuenbyProcessor& p, juce::AudioBuffer<float>& audio, int b
 }
 } // namespace
 
-TEST (QuenbyProcessor, itsEditorIsTheOneItsFactoryMakesForItAndItsParameterTree)
+TEST (QuenbyProcessor, ItsEditorIsTheOneItsFactoryMakesForItAndItsParameterTree)
 {
     juce::AudioProcessor* askedFor = nullptr;
     juce::AudioProcessorValueTreeState* treeGiven = nullptr;
@@ -86,7 +76,7 @@ TEST (QuenbyProcessor, itsEditorIsTheOneItsFactoryMakesForItAndItsParameterTree)
     EXPECT_EQ (treeGiven, &p.parameters);
 }
 
-TEST (QuenbyProcessor, aFreshInstanceDescribesItselfAsAPlainEffect)
+TEST (QuenbyProcessor, AFreshInstanceDescribesItselfAsAPlainEffect)
 {
     QuenbyProcessor p;
     EXPECT_EQ (p.getName(), "Quenby");
@@ -114,7 +104,7 @@ TEST (QuenbyProcessor, aFreshInstanceDescribesItselfAsAPlainEffect)
     auto* on = dynamic_cast<juce::AudioParameterBool*> (params[1]);
     ASSERT_NE (rate, nullptr);
     ASSERT_NE (on, nullptr);
-    EXPECT_EQ (rate->getParameterID(), "speed");
+    EXPECT_EQ (rate->getParameterID(), "speed"); // written out: hosts' saved projects hold this ID
     EXPECT_EQ (rate->getName (100), "Rate");
     EXPECT_EQ (rate->getVersionHint(), 1);
     EXPECT_EQ (rate->range.start, 0.0f);
@@ -134,7 +124,7 @@ TEST (QuenbyProcessor, aFreshInstanceDescribesItselfAsAPlainEffect)
     }
 }
 
-TEST (QuenbyProcessor, acceptsOnlyMonoAndStereoWithMatchingInput)
+TEST (QuenbyProcessor, AcceptsOnlyMonoAndStereoWithMatchingInput)
 {
     using Set = juce::AudioChannelSet;
     struct Case
@@ -161,20 +151,20 @@ TEST (QuenbyProcessor, acceptsOnlyMonoAndStereoWithMatchingInput)
             << c.in.getDescription() << " -> " << c.out.getDescription();
 }
 
-TEST (QuenbyProcessor, rateIsShownWithExactlyOneDecimal)
+TEST (QuenbyProcessor, RateIsShownWithExactlyOneDecimal)
 {
     QuenbyProcessor p;
-    auto* rate = p.parameters.getParameter ("speed");
+    auto* rate = p.parameters.getParameter (QuenbyParameters::Rate::id);
     EXPECT_EQ (rate->getCurrentValueAsText(), "3.0");
     for (const auto& [value, text] : { std::pair{ 0.0f, "0.0" }, std::pair{ 10.0f, "10.0" },
                                        std::pair{ 7.26f, "7.3" }, std::pair{ 0.04f, "0.0" } })
         EXPECT_EQ (rate->getText (rate->convertTo0to1 (value), 2), text) << value;
 }
 
-TEST (QuenbyProcessor, savedStateRestoresExactlyAndIsTheFrameworkBlock)
+TEST (QuenbyProcessor, SavedStateRestoresExactlyAndIsTheFrameworkBlock)
 {
     QuenbyProcessor saved;
-    setParameter (saved, "speed", 7.25f);
+    setParameter (saved, QuenbyParameters::Rate::id, 7.25f);
     setParameter (saved, "on", 0.0f);
     juce::MemoryBlock block;
     saved.getStateInformation (block);
@@ -194,17 +184,17 @@ TEST (QuenbyProcessor, savedStateRestoresExactlyAndIsTheFrameworkBlock)
 
     QuenbyProcessor restored;
     restored.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (parameterValue (restored, "speed"), 7.25f);
+    EXPECT_EQ (parameterValue (restored, QuenbyParameters::Rate::id), 7.25f);
     EXPECT_EQ (parameterValue (restored, "on"), 0.0f);
 }
 
-TEST (QuenbyProcessor, blocksSoundLikeTheStraightforwardChorusInStereoAndMono)
+TEST (QuenbyProcessor, BlocksSoundLikeTheStraightforwardChorusInStereoAndMono)
 {
     for (const auto& set : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() })
     {
         QuenbyProcessor p;
         ASSERT_TRUE (p.setBusesLayout (makeLayout (set, set)));
-        setParameter (p, "speed", 6.0f);
+        setParameter (p, QuenbyParameters::Rate::id, 6.0f);
         p.prepareToPlay (44100.0, 256);
 
         const int channels = set.size();
@@ -221,7 +211,7 @@ TEST (QuenbyProcessor, blocksSoundLikeTheStraightforwardChorusInStereoAndMono)
             const auto n = std::min (256, 30000 - start);
             const float rate = block < 40 ? 6.0f : 1.5f;
             const bool on = block < 80 || block > 90;
-            setParameter (p, "speed", rate);
+            setParameter (p, QuenbyParameters::Rate::id, rate);
             setParameter (p, "on", on ? 1.0f : 0.0f);
 
             juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), channels, start, n);
@@ -237,7 +227,7 @@ TEST (QuenbyProcessor, blocksSoundLikeTheStraightforwardChorusInStereoAndMono)
     }
 }
 
-TEST (QuenbyProcessor, channelsBeyondTheFirstTwoPassUnchanged)
+TEST (QuenbyProcessor, ChannelsBeyondTheFirstTwoPassUnchanged)
 {
     QuenbyProcessor p;
     p.prepareToPlay (48000.0, 512);
@@ -249,7 +239,7 @@ TEST (QuenbyProcessor, channelsBeyondTheFirstTwoPassUnchanged)
     EXPECT_TRUE (sameAudio (audio, original, 2));
 }
 
-TEST (QuenbyProcessor, preparedWhileOffPassesThroughThenFadesInWhenSwitchedOn)
+TEST (QuenbyProcessor, PreparedWhileOffPassesThroughThenFadesInWhenSwitchedOn)
 {
     QuenbyProcessor p;
     setParameter (p, "on", 0.0f);
@@ -278,7 +268,7 @@ TEST (QuenbyProcessor, preparedWhileOffPassesThroughThenFadesInWhenSwitchedOn)
     EXPECT_EQ (TestAccess::mix (TestAccess::engine (p)), 1.0);
 }
 
-TEST (QuenbyProcessor, hostBypassFadesOutThenPassesTheInputBitExactlyWhileOnStaysOn)
+TEST (QuenbyProcessor, HostBypassFadesOutThenPassesTheInputBitExactlyWhileOnStaysOn)
 {
     for (const int block : { 1, 64, 441, 4096 })
     {
@@ -299,11 +289,11 @@ TEST (QuenbyProcessor, hostBypassFadesOutThenPassesTheInputBitExactlyWhileOnStay
     }
 }
 
-TEST (QuenbyProcessor, aStateRestoredAfterPrepareButBeforeAudioIsHeardAtOnce)
+TEST (QuenbyProcessor, AStateRestoredAfterPrepareButBeforeAudioIsHeardAtOnce)
 {
     // JUCE's LV2 wrapper prepares at the defaults and restores the project afterwards.
     QuenbyProcessor source;
-    setParameter (source, "speed", 7.25f);
+    setParameter (source, QuenbyParameters::Rate::id, 7.25f);
     setParameter (source, "on", 0.0f);
     juce::MemoryBlock state;
     source.getStateInformation (state);
@@ -317,9 +307,31 @@ TEST (QuenbyProcessor, aStateRestoredAfterPrepareButBeforeAudioIsHeardAtOnce)
     juce::MidiBuffer midi;
     p.processBlock (audio, midi);
     EXPECT_TRUE (sameAudio (audio, dry, 0)); // saved switched off: dry from the first sample
-    EXPECT_EQ (TestAccess::rate (TestAccess::engine (p)), (double) 7.25f); // no glide from the default
-    EXPECT_EQ (TestAccess::voice (TestAccess::engine (p), 0).depth,
-               TestAccess::voice (TestAccess::engine (p), 0).targetDepth);
+
+    // No glide of Rate or depth from the defaults: switched on, it sounds exactly as the reference
+    // chorus started at the saved Rate, switched off.
+    {
+        QuenbyProcessor restored;
+        restored.prepareToPlay (48000.0, 512);
+        restored.setStateInformation (state.getData(), (int) state.getSize());
+        ChorusReference reference;
+        reference.targetRate = (double) 7.25f;
+        reference.prepare (48000.0);
+        reference.mix = 0.0;
+
+        for (int block = 0; block < 20; ++block)
+        {
+            const auto on = block > 0;
+            if (block == 1)
+                setParameter (restored, "on", 1.0f);
+            auto expected = noiseBuffer (2, 512, 200 + (uint32_t) block);
+            auto actual = expected;
+            reference.run (expected.getArrayOfWritePointers(), 2, 512, on);
+            restored.processBlock (actual, midi);
+            ASSERT_TRUE (sameAudio (actual, expected, 0) && sameAudio (actual, expected, 1))
+                << "block " << block;
+        }
+    }
 
     // Once audio has been heard, a restore glides and fades as any change does.
     setParameter (p, "on", 1.0f);
@@ -331,7 +343,7 @@ TEST (QuenbyProcessor, aStateRestoredAfterPrepareButBeforeAudioIsHeardAtOnce)
     EXPECT_LT (TestAccess::mix (TestAccess::engine (p)), 1.0);
 }
 
-TEST (QuenbyProcessor, aHostsResetForgetsWhatWasHeardAndPlaysOnAsFromAFreshPrepare)
+TEST (QuenbyProcessor, AHostsResetForgetsWhatWasHeardAndPlaysOnAsFromAFreshPrepare)
 {
     struct Case
     {
@@ -348,7 +360,7 @@ TEST (QuenbyProcessor, aHostsResetForgetsWhatWasHeardAndPlaysOnAsFromAFreshPrepa
         // Playback up to a stop: the Rate still gliding towards the lever, the lines full of audio.
         QuenbyProcessor p;
         p.prepareToPlay (48000.0, c.block);
-        setParameter (p, "speed", c.rate);
+        setParameter (p, QuenbyParameters::Rate::id, c.rate);
         setParameter (p, "on", c.on ? 1.0f : 0.0f);
         auto before = noiseBuffer (2, 3000, 110);
         processInBlocks (p, before, c.block);
@@ -360,7 +372,7 @@ TEST (QuenbyProcessor, aHostsResetForgetsWhatWasHeardAndPlaysOnAsFromAFreshPrepa
         }
 
         QuenbyProcessor fresh;
-        setParameter (fresh, "speed", c.rate);
+        setParameter (fresh, QuenbyParameters::Rate::id, c.rate);
         setParameter (fresh, "on", c.on ? 1.0f : 0.0f);
         fresh.prepareToPlay (48000.0, c.block);
 
@@ -373,7 +385,7 @@ TEST (QuenbyProcessor, aHostsResetForgetsWhatWasHeardAndPlaysOnAsFromAFreshPrepa
     }
 }
 
-TEST (QuenbyProcessor, blockCallbacksNeverAllocateAtAnyBlockSize)
+TEST (QuenbyProcessor, BlockCallbacksNeverAllocateAtAnyBlockSize)
 {
     QuenbyProcessor p;
     p.prepareToPlay (48000.0, 4096);
@@ -389,7 +401,7 @@ TEST (QuenbyProcessor, blockCallbacksNeverAllocateAtAnyBlockSize)
     {
         auto signal = noiseBuffer (2, n, (uint32_t) n);
         juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), 2, n);
-        setParameter (p, "speed", (float) (n % 11));
+        setParameter (p, QuenbyParameters::Rate::id, (float) (n % 11));
         setParameter (p, "on", (float) (n % 2));
 
         AllocationCounter counter;

@@ -1,5 +1,6 @@
 #include "QuenbyProcessor.h"
 #include "SavedStateGuard.h"
+#include "TestHelpers.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,6 @@
 
 namespace
 {
-void setParameter (QuenbyProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-float parameterValue (QuenbyProcessor& p, const char* id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
-
 /** A state block around the given XML text, byte for byte: magic, byte count, text, zero. */
 juce::MemoryBlock stateBlockOf (const char* xmlText)
 {
@@ -32,10 +22,10 @@ juce::MemoryBlock stateBlockOf (const char* xmlText)
 }
 } // namespace
 
-TEST (SavedStateGuard, turnsAwayEveryMalformedBlockAndTheProcessorKeepsItsSettings)
+TEST (SavedStateGuard, TurnsAwayEveryMalformedBlockAndTheProcessorKeepsItsSettings)
 {
     QuenbyProcessor source;
-    setParameter (source, "speed", 9.0f);
+    setParameter (source, QuenbyParameters::Rate::id, 9.0f);
     setParameter (source, "on", 0.0f);
     juce::MemoryBlock good;
     source.getStateInformation (good);
@@ -102,14 +92,14 @@ TEST (SavedStateGuard, turnsAwayEveryMalformedBlockAndTheProcessorKeepsItsSettin
             << what;
 
         QuenbyProcessor p;
-        setParameter (p, "speed", 4.5f);
+        setParameter (p, QuenbyParameters::Rate::id, 4.5f);
         p.setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_EQ (parameterValue (p, "speed"), 4.5f) << what;
+        EXPECT_EQ (parameterValue (p, QuenbyParameters::Rate::id), 4.5f) << what;
         EXPECT_EQ (parameterValue (p, "on"), 1.0f) << what;
     }
 }
 
-TEST (SavedStateGuard, aBlockTurnedAwayLeavesNothingBehindThatChangesTheNextOnesRoundTrip)
+TEST (SavedStateGuard, ABlockTurnedAwayLeavesNothingBehindThatChangesTheNextOnesRoundTrip)
 {
     // The framework keeps the first spelling of every attribute name it reads, for the life of the
     // process. A block spelling "quenbyMark" with an overlong 'r' (0xc1 0xb2) was read and turned
@@ -123,7 +113,7 @@ TEST (SavedStateGuard, aBlockTurnedAwayLeavesNothingBehindThatChangesTheNextOnes
     QuenbyProcessor p;
     p.setStateInformation (first.getData(), (int) first.getSize());
     p.setStateInformation (second.getData(), (int) second.getSize());
-    ASSERT_EQ (parameterValue (p, "speed"), 5.0f);
+    ASSERT_EQ (parameterValue (p, QuenbyParameters::Rate::id), 5.0f);
     ASSERT_EQ (parameterValue (p, "on"), 0.0f);
 
     juce::MemoryBlock saved;
@@ -134,6 +124,6 @@ TEST (SavedStateGuard, aBlockTurnedAwayLeavesNothingBehindThatChangesTheNextOnes
 
     QuenbyProcessor reloaded;
     reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_EQ (parameterValue (reloaded, "speed"), 5.0f);
+    EXPECT_EQ (parameterValue (reloaded, QuenbyParameters::Rate::id), 5.0f);
     EXPECT_EQ (parameterValue (reloaded, "on"), 0.0f);
 }

@@ -13,7 +13,8 @@ trap '[[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2> /dev/null || true; rm -rf "$scra
 
 for display in $(seq $((200 + RANDOM % 400)) 1000); do
     : > "$scratch/display"
-    Xvfb ":$display" -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$scratch/display" \
+    # shellcheck disable=SC2086 # QUENBY_XVFB_OPTIONS: more options, e.g. -wr for a white root window
+    Xvfb ":$display" -displayfd 3 -screen 0 1280x800x24 -nolisten tcp ${QUENBY_XVFB_OPTIONS:-} 3> "$scratch/display" \
         > "$scratch/xvfb.log" 2>&1 &
     xvfb_pid=$!
 

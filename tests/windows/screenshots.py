@@ -5,8 +5,12 @@ system (GDI under Wine, FreeType on Linux), so pixels are not compared one by on
 
   screenshots.py REFERENCE.png OTHER.png
 
-Exits 1 unless the sizes are equal and the colour distributions nearly so. ImageMagick's convert
-decodes the images.
+Exits 1 unless the sizes are equal and the colour distributions nearly so.
+
+  screenshots.py --darker X,Y,W,H BEFORE.png AFTER.png
+
+Exits 1 unless the rectangle is lit in BEFORE (a lamp that is on) and much darker in AFTER.
+ImageMagick's convert decodes the images.
 """
 
 import subprocess
@@ -43,7 +47,38 @@ def describe(shares):
     return ", ".join(f"#{r * scale:02x}{g * scale:02x}{b * scale:02x} {share:.1%}" for (r, g, b), share in top)
 
 
+LIT_BRIGHTNESS = 100  # mean of the three channels, 0 to 255
+DARKER_RATIO = 0.6
+
+
+def brightness(image, rect):
+    width, height, pixels = image
+    x, y, w, h = rect
+    if x < 0 or y < 0 or w <= 0 or h <= 0 or x + w > width or y + h > height:
+        sys.exit(f"the rectangle {rect} is not inside the {width}x{height} screenshot")
+    total = 0
+    for row in range(y, y + h):
+        start = 3 * (row * width + x)
+        total += sum(pixels[start : start + 3 * w])
+    return total / (3 * w * h)
+
+
+def darker(rect, before, after):
+    lit, unlit = brightness(before, rect), brightness(after, rect)
+    print(f"brightness of {rect}: {lit:.1f} before, {unlit:.1f} after")
+    if lit < LIT_BRIGHTNESS:
+        print(f"it is not lit before (at least {LIT_BRIGHTNESS})")
+        return 1
+    if unlit > DARKER_RATIO * lit:
+        print(f"it is not darker after (at most {DARKER_RATIO} of before)")
+        return 1
+    return 0
+
+
 def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "--darker":
+        rect = tuple(int(v) for v in sys.argv[2].split(","))
+        return darker(rect, load(sys.argv[3]), load(sys.argv[4]))
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     reference, other = load(sys.argv[1]), load(sys.argv[2])

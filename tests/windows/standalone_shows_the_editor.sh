@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Windows Standalone app starts under Wine and shows the editor as the Linux app does: on a
-# virtual display (Xvfb), each app's window is captured once its drawing has settled, and the two
-# screenshots must have the same size and the same dominant colours (tests/windows/screenshots.py).
-# Nothing is clicked: Wine does not pass synthesised mouse releases on reliably.
+# The Windows Standalone app starts under Wine and shows the editor as the Linux app does, and
+# redraws it when it changes: on a virtual display (Xvfb), each app's window is captured once its
+# drawing has settled, its footswitch is clicked and the window captured again. The lamp must go
+# out in both, and each pair of screenshots must have the same size and the same dominant colours
+# (tests/windows/screenshots.py). A Windows window that kept its first picture fails here.
 #
 #   standalone_shows_the_editor.sh WINDOWS_BUILD_DIR LINUX_STANDALONE
 set -euo pipefail
@@ -78,11 +79,31 @@ capture() { # OUTPUT.png
     fail "the window kept changing for 20 s"
 }
 
+# Clicks the footswitch of the app's window, then captures it as before. The editor fills the
+# window's bottom, inside a frame as wide on every side; the footswitch is at (274, 436) and the
+# lamp at (275, 240) of the 560 x 600 editor.
+footswitch_and_lamp= # after a click: the lamp's square in window pixels, X,Y,W,H
+click_footswitch() { # OUTPUT.png
+    local window
+    window=$(xdotool search --onlyvisible --name '^Quenby$' 2> /dev/null | head -n 1) || fail "the window went"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    local frame=$(((WIDTH - 560) / 2))
+    local left=$frame top=$((HEIGHT - frame - 600))
+    xdotool mousemove --window "$window" $((left + 274)) $((top + 436)) mousedown 1
+    sleep 0.3
+    xdotool mouseup 1
+    footswitch_and_lamp=$((left + 267)),$((top + 232)),16,16
+    capture "$1"
+}
+
 # Linux, with a scratch home so that no saved settings of a user's come in.
 mkdir -p "$scratch/home"
 HOME=$scratch/home "$linux_standalone" > "$scratch/linux.log" 2>&1 &
 app_pid=$!
 capture "$scratch/linux.png"
+click_footswitch "$scratch/linux-off.png"
+python3 "$here/screenshots.py" --darker "$footswitch_and_lamp" "$scratch/linux.png" "$scratch/linux-off.png" ||
+    fail "the Linux app's lamp did not go out on a click of its footswitch"
 kill "$app_pid"
 wait "$app_pid" 2> /dev/null || true
 app_pid=
@@ -95,3 +116,8 @@ capture "$scratch/windows.png"
 
 python3 "$here/screenshots.py" "$scratch/linux.png" "$scratch/windows.png" ||
     fail "the Windows app's window does not look like the Linux app's"
+click_footswitch "$scratch/windows-off.png"
+python3 "$here/screenshots.py" --darker "$footswitch_and_lamp" "$scratch/windows.png" "$scratch/windows-off.png" ||
+    fail "the Windows app's lamp did not go out on a click of its footswitch: its window was not redrawn"
+python3 "$here/screenshots.py" "$scratch/linux-off.png" "$scratch/windows-off.png" ||
+    fail "the Windows app's window, switched off, does not look like the Linux app's"

@@ -2,12 +2,16 @@
 
 #include "AboutPanel.h"
 #include "Maker.h"
+#include "RepaintFallback.h"
+#include "WindowBackground.h"
 
 #include "kt/style/Fonts.h"
 #include "kt/style/Palette.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace kt
 {
@@ -37,6 +41,71 @@ std::vector<juce::Rectangle<int>> screensToFit()
 
     return userAreas;
 }
+
+// Without a backdrop piece the panel's picture goes on into the bands beside or above it: each row
+// (or column) of a band takes the mean colour of the outermost 24 design pixels of the picture in
+// that row, smoothed along the edge over 12 design pixels either way, so that the sky, the horizon
+// and the water carry on and the details (a star, a reed) do not smear.
+constexpr float edgeStripDepth = 24.0f;
+constexpr float edgeSmoothing = 12.0f;
+
+// The mean colours of the strip's rows (or columns), smoothed along it, as an image one pixel wide
+// (or high) holding premultiplied colours.
+juce::Image edgeColours (const juce::Image& picture, juce::Rectangle<int> strip, bool ofRows, int smoothing)
+{
+    strip = strip.getIntersection (picture.getBounds());
+    const auto length = ofRows ? strip.getHeight() : strip.getWidth();
+    const auto depth = ofRows ? strip.getWidth() : strip.getHeight();
+
+    if (length <= 0 || depth <= 0)
+        return {};
+
+    std::vector<std::array<float, 4>> means ((size_t) length, { 0.0f, 0.0f, 0.0f, 0.0f });
+    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+
+    for (int i = 0; i < length; ++i)
+    {
+        auto& mean = means[(size_t) i];
+
+        for (int j = 0; j < depth; ++j)
+        {
+            const auto colour = ofRows ? pixels.getPixelColour (strip.getX() + j, strip.getY() + i)
+                                       : pixels.getPixelColour (strip.getX() + i, strip.getY() + j);
+            const auto alpha = colour.getFloatAlpha();
+            mean[0] += colour.getFloatRed() * alpha;
+            mean[1] += colour.getFloatGreen() * alpha;
+            mean[2] += colour.getFloatBlue() * alpha;
+            mean[3] += alpha;
+        }
+
+        for (auto& channel : mean)
+            channel /= (float) depth;
+    }
+
+    juce::Image colours (juce::Image::ARGB, ofRows ? 1 : length, ofRows ? length : 1, false,
+                         juce::SoftwareImageType());
+    const juce::Image::BitmapData out (colours, juce::Image::BitmapData::writeOnly);
+
+    for (int i = 0; i < length; ++i)
+    {
+        std::array<float, 4> sum{};
+        const auto from = juce::jmax (0, i - smoothing), to = juce::jmin (length - 1, i + smoothing);
+
+        for (int k = from; k <= to; ++k)
+            for (size_t c = 0; c < 4; ++c)
+                sum[c] += means[(size_t) k][c];
+
+        const auto count = (float) (to - from + 1);
+        const auto level = [&] (size_t c)
+        { return (juce::uint8) juce::roundToInt (255.0f * sum[c] / count); };
+        juce::PixelARGB pixel;
+        pixel.setARGB (level (3), level (0), level (1), level (2));
+        *reinterpret_cast<juce::PixelARGB*> (ofRows ? out.getPixelPointer (0, i)
+                                                    : out.getPixelPointer (i, 0)) = pixel;
+    }
+
+    return colours;
+}
 } // namespace
 
 EditorBase::EditorBase (juce::AudioProcessor& processorToEdit, const ArtSource& artSource,
@@ -59,6 +128,10 @@ EditorBase::EditorBase (juce::AudioProcessor& processorToEdit, const ArtSource& 
     // Whether there is a logo to show is decided on every resize.
     addChildComponent (logoBadge);
     setOpaque (true);
+
+#if JUCE_WINDOWS
+    repaintFallback = std::make_unique<RepaintFallback> (*this);
+#endif
 }
 
 EditorBase::~EditorBase()
@@ -149,9 +222,20 @@ void EditorBase::resized()
     layoutContent (contentArea());
 }
 
-void EditorBase::layoutContent (juce::Rectangle<int>) {}
+void EditorBase::parentHierarchyChanged()
+{
+    AudioProcessorEditor::parentHierarchyChanged();
+    sizeForHostScaleSoon();
+    auto* peer = getPeer();
 
-void EditorBase::artReleased() {}
+    if (peer == nullptr || peer->getNativeHandle() == backgroundWindow)
+        return;
+
+    backgroundWindow = peer->getNativeHandle();
+    setWindowBackground (*peer, Palette::background);
+}
+
+void EditorBase::layoutContent (juce::Rectangle<int>) {}
 
 //==============================================================================
 void EditorBase::paint (juce::Graphics& g)
@@ -250,17 +334,17 @@ void EditorBase::paintHeader (juce::Graphics& g)
 void EditorBase::drawBackdrop (juce::Graphics& g)
 {
     const auto* backdrop = kitArt.piece ("backdrop");
+    const auto image = backdrop != nullptr ? backdrop->image (kitArt.displayScale (g)) : juce::Image();
 
-    if (backdrop == nullptr)
+    if (image.isValid())
+    {
+        g.setTiledImageFill (image, 0, 0, 1.0f);
+        g.fillAll();
+    }
+    else if (! continuePanel (g))
+    {
         return;
-
-    const auto image = backdrop->image (kitArt.displayScale (g));
-
-    if (! image.isValid())
-        return;
-
-    g.setTiledImageFill (image, 0, 0, 1.0f);
-    g.fillAll();
+    }
 
     // Darken the corners of a window whose shape differs from the design's; the circle round the
     // design stays untouched.
@@ -281,17 +365,58 @@ void EditorBase::drawBackdrop (juce::Graphics& g)
     g.fillAll();
 }
 
-void EditorBase::releaseDecodedArt()
+bool EditorBase::continuePanel (juce::Graphics& g)
 {
-    if (kitArt.store != nullptr)
-        kitArt.store->releaseDecodedImages();
+    const auto area = designArea();
+    const auto bounds = getLocalBounds();
+    const auto picture =
+        kitArt.panel != nullptr ? kitArt.panel->image (kitArt.displayScale (g)) : juce::Image();
 
-    background = {};
+    if (! picture.isValid() || area.isEmpty() || designWidth <= 0 || area == bounds)
+        return false;
 
-    artReleased();
+    const auto perDesignPixel = (float) picture.getWidth() / (float) designWidth;
+    const auto depth = juce::jmax (1, juce::roundToInt (edgeStripDepth * perDesignPixel));
+    const auto smoothing = juce::roundToInt (edgeSmoothing * perDesignPixel);
+    const auto w = picture.getWidth(), h = picture.getHeight();
 
-    if (isShowing())
-        repaint();
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    g.setOpacity (1.0f);
+
+    // A band's colours stretched across it; beyond the ends of its edge, its end colours.
+    const auto fillBand = [&] (juce::Rectangle<int> strip, bool ofRows, juce::Rectangle<int> band)
+    {
+        if (band.isEmpty())
+            return;
+
+        const auto colours = edgeColours (picture, strip, ofRows, smoothing);
+
+        if (! colours.isValid())
+            return;
+
+        const auto first = colours.getPixelAt (0, 0);
+        const auto last = colours.getPixelAt (colours.getWidth() - 1, colours.getHeight() - 1);
+
+        // Only the side bands reach the window's corners.
+        if (ofRows)
+        {
+            g.setColour (first);
+            g.fillRect (band.withBottom (area.getY()));
+            g.setColour (last);
+            g.fillRect (band.withTop (area.getBottom()));
+            band = band.getIntersection (bounds.withY (area.getY()).withHeight (area.getHeight()));
+        }
+
+        g.drawImage (colours, band.toFloat(), juce::RectanglePlacement::stretchToFit);
+    };
+
+    fillBand ({ 0, 0, depth, h }, true, bounds.withRight (area.getX()));
+    fillBand ({ w - depth, 0, depth, h }, true, bounds.withLeft (area.getRight()));
+    const auto across = bounds.withLeft (area.getX()).withRight (area.getRight());
+    fillBand ({ 0, 0, w, depth }, false, across.withBottom (area.getY()));
+    fillBand ({ 0, h - depth, w, depth }, false, across.withTop (area.getBottom()));
+    return true;
 }
 
 //==============================================================================
@@ -346,12 +471,6 @@ void EditorBase::setScaleFactor (float newScale)
     // The framework's wrapper puts the old size back right after this call, and before the window
     // is attached the call may come from a thread other than the message thread.
     firstSizeOutdated = true;
-    sizeForHostScaleSoon();
-}
-
-void EditorBase::parentHierarchyChanged()
-{
-    juce::AudioProcessorEditor::parentHierarchyChanged();
     sizeForHostScaleSoon();
 }
 

@@ -14,6 +14,8 @@
 namespace kt
 {
 
+class RepaintFallback;
+
 /** The base of every plug-in editor built on the kit. The editor is drawn in a fixed design size and
     shown in a freely resizable window: the design is scaled uniformly into the largest rectangle of
     its aspect that fits the window, centred (the design area), and the rest shows the backdrop.
@@ -67,15 +69,16 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Gives a new window of the editor's the backdrop's dark as its background, and sizes the
+        editor for the host's scale once it is on screen. */
+    void parentHierarchyChanged() override;
+
     /** Which host parameter the component controls: the nearest "ktControlParameterIndex" from the
         component up to the editor. Only an AAX host asks; in any other format the answer is -1. */
     int getControlParameterIndex (juce::Component& component) override;
 
     /** Called at the end of every resize with contentArea: the derived editor places its controls. */
     virtual void layoutContent (juce::Rectangle<int> content);
-
-    /** Called after releaseDecodedArt: drop anything built from decoded images. */
-    virtual void artReleased();
 
     /** Makes the window resizable (no aspect is fixed), limits it to between the design size and
         6000 x 6000 and gives it its first size from defaultWindowScale, for the host's scale as
@@ -114,11 +117,10 @@ public:
     /** The logo badge's bounds. */
     juce::Rectangle<int> logoArea() const;
 
-    /** Tiles the backdrop piece over the editor and darkens the corners outside the design. */
+    /** Tiles the backdrop piece over the editor, or without one carries the panel's picture on
+        into the bands beside or above the design in its edges' colours, and darkens the corners
+        outside the design. */
     void drawBackdrop (juce::Graphics& g);
-
-    /** Drops every decoded image of the art (they decode again when next drawn), then artReleased. */
-    void releaseDecodedArt();
 
     /** The badge's click: shows the about panel over the whole editor, creating it the first time.
         Closed from the keyboard, the panel hands the focus back to the badge. */
@@ -140,8 +142,6 @@ protected:
     int designWidth = 0;
     int designHeight = 0;
 
-    void parentHierarchyChanged() override;
-
 private:
     void paintBackground (juce::Graphics& g);
     void sizeForHostScale();
@@ -152,11 +152,18 @@ private:
     juce::Rectangle<int> firstSize;
     bool firstSizeOutdated = false;
     void paintHeader (juce::Graphics& g);
+    bool continuePanel (juce::Graphics& g); // false: no panel picture, or no bands
 
     // What paintBackground draws, kept at the device pixels of the last paint: it changes only with
     // the window's size, the display's scale and the art, and every paint starts with it.
     juce::Image background;
     float backgroundScale = 0.0f;
+
+    // Where the framework paints only on vertical blanks (Windows), paints without them.
+    std::unique_ptr<RepaintFallback> repaintFallback;
+
+    // The native window last given a background.
+    void* backgroundWindow = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
 };

@@ -4,7 +4,10 @@
 // server with no window manager, it shows whether the editor can open where no window manager has
 // ever created its atoms.
 //
-//   quenby_bare_x_host BUNDLE_FOLDER BINARY_NAME
+//   quenby_bare_x_host BUNDLE_FOLDER
+//
+// As hosts do, it takes the plug-in's binary and the editor's from the bundle's manifest (the
+// `lv2:binary` of the `lv2:Plugin` and of the `ui:X11UI`), and each descriptor from its own binary.
 //
 // Exit status 0: the editor opened inside our window, ran its event loop for a while and closed.
 // Anything else is a failure, with the reason on stderr.
@@ -22,6 +25,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +50,31 @@ int fail (const std::string& message)
     return 1;
 }
 
+// The binary named in the manifest statement that declares `type` (statements are separated by
+// " .\n", as in every manifest written for this plug-in), or "" when there is none.
+std::string binaryOf (const std::string& manifest, const std::string& type)
+{
+    for (size_t start = 0; start < manifest.size();)
+    {
+        auto end = manifest.find (" .\n", start);
+        if (end == std::string::npos)
+            end = manifest.size();
+        const auto statement = manifest.substr (start, end - start);
+        start = end + 3;
+
+        if (statement.find ("\ta " + type + " ") == std::string::npos &&
+            statement.find (", " + type + " ") == std::string::npos)
+            continue;
+        const auto binary = statement.find ("lv2:binary <");
+        if (binary == std::string::npos)
+            return {};
+        const auto from = binary + 12;
+        const auto to = statement.find ('>', from);
+        return to == std::string::npos ? std::string{} : statement.substr (from, to - from);
+    }
+    return {};
+}
+
 int countChildren (Display* display, Window window)
 {
     Window root = 0, parent = 0, *children = nullptr;
@@ -59,28 +89,41 @@ int countChildren (Display* display, Window window)
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
-        return fail ("usage: quenby_bare_x_host BUNDLE_FOLDER BINARY_NAME");
+    if (argc != 2)
+        return fail ("usage: quenby_bare_x_host BUNDLE_FOLDER");
 
     std::string bundle = argv[1];
     if (bundle.back() != '/')
         bundle += '/';
 
-    auto* library = dlopen ((bundle + argv[2]).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        return fail (dlerror());
+    std::ifstream manifestFile (bundle + "manifest.ttl");
+    std::stringstream manifest;
+    manifest << manifestFile.rdbuf();
+    const auto pluginBinary = binaryOf (manifest.str(), "lv2:Plugin");
+    const auto uiBinary = binaryOf (manifest.str(), "ui:X11UI");
+    if (pluginBinary.empty() || uiBinary.empty())
+        return fail ("the manifest names no binary for the plug-in or for its editor");
 
+    auto* pluginLibrary = dlopen ((bundle + pluginBinary).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (pluginLibrary == nullptr)
+        return fail (dlerror());
     using PluginDescriptors = const LV2_Descriptor* (*) (uint32_t);
+    const auto pluginDescriptors = (PluginDescriptors) dlsym (pluginLibrary, "lv2_descriptor");
+    if (pluginDescriptors == nullptr)
+        return fail ("the plug-in's binary has no lv2_descriptor");
+
+    auto* uiLibrary = dlopen ((bundle + uiBinary).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (uiLibrary == nullptr)
+        return fail (dlerror());
     using UiDescriptors = const LV2UI_Descriptor* (*) (uint32_t);
-    const auto pluginDescriptors = (PluginDescriptors) dlsym (library, "lv2_descriptor");
-    const auto uiDescriptors = (UiDescriptors) dlsym (library, "lv2ui_descriptor");
-    if (pluginDescriptors == nullptr || uiDescriptors == nullptr)
-        return fail ("the binary has no lv2_descriptor or lv2ui_descriptor");
+    const auto uiDescriptors = (UiDescriptors) dlsym (uiLibrary, "lv2ui_descriptor");
+    if (uiDescriptors == nullptr)
+        return fail ("the editor's binary has no lv2ui_descriptor");
 
     const auto* plugin = pluginDescriptors (0);
     const auto* ui = uiDescriptors (0);
     if (plugin == nullptr || ui == nullptr)
-        return fail ("the binary describes no plug-in or no editor");
+        return fail ("the binaries describe no plug-in or no editor");
 
     LV2_URID_Map map{ nullptr, mapUri };
     const int32_t maxBlock = 512;
@@ -143,6 +186,8 @@ int main (int argc, char** argv)
     plugin->cleanup (instance);
     XDestroyWindow (display, window);
     XCloseDisplay (display);
+    dlclose (uiLibrary);
+    dlclose (pluginLibrary);
 
     if (children < 1)
         return fail ("the editor put no window inside ours");

@@ -552,15 +552,19 @@ struct Instance
         return picture;
     }
 
-    // The first picture in which the plug-in has painted all of its window.
+    // The first picture in which the plug-in has painted all of its window: none of the host's
+    // frame shows, and the window is no longer one flat colour (the plug-in's own window shows its
+    // background colour until its first paint).
     Picture firstPaint()
     {
         for (const auto until = Clock::now() + std::chrono::seconds (10); Clock::now() < until;)
         {
             runLoop.once();
             auto picture = capture();
-            if (std::find (picture.pixels.begin(), picture.pixels.end(), (uint32_t) unpainted) ==
-                picture.pixels.end())
+            const auto& pixels = picture.pixels;
+            const auto flat = std::all_of (pixels.begin(), pixels.end(),
+                                           [&] (uint32_t pixel) { return pixel == pixels.front(); });
+            if (! flat && std::find (pixels.begin(), pixels.end(), (uint32_t) unpainted) == pixels.end())
                 return picture;
         }
         fail ("the editor never painted its whole window");

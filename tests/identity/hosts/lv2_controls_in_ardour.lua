@@ -2,16 +2,17 @@
 -- generic controls make of its parameters, sets them and saves the session; or reopens the session
 -- and saves it again.
 --
---   ardour7-lua lv2_controls_in_ardour.lua SESSION_DIR URI create RATE ON
---   ardour7-lua lv2_controls_in_ardour.lua SESSION_DIR URI reopen
+--   ardour7-lua lv2_controls_in_ardour.lua SESSION_DIR URI RATE_ID ON_ID create RATE ON
+--   ardour7-lua lv2_controls_in_ardour.lua SESSION_DIR URI RATE_ID ON_ID reopen
 --
 -- Results are printed as "key value" lines; the plug-in's saved state is left in SESSION_DIR. (A
 -- session reopened in the process that closed another does not close again here: Ardour's process
 -- graph waits for itself. Each step is a process of its own.)
 
-local dir, uri, step, rate, on = arg[1], arg[2], arg[3], tonumber(arg[4]), tonumber(arg[5])
-assert(dir and uri and (step == "reopen" or (step == "create" and rate and on)),
-	"usage: SESSION_DIR URI create RATE ON | SESSION_DIR URI reopen")
+local dir, uri, rate_id, on_id, step = arg[1], arg[2], arg[3], arg[4], arg[5]
+local rate, on = tonumber(arg[6]), tonumber(arg[7])
+assert(dir and uri and rate_id and on_id and (step == "reopen" or (step == "create" and rate and on)),
+	"usage: SESSION_DIR URI RATE_ID ON_ID create RATE ON | SESSION_DIR URI RATE_ID ON_ID reopen")
 local name = "controls"
 
 -- The plug-in's parameters are Ardour's property controls, named after the parameter's URI.
@@ -25,7 +26,7 @@ local function controls_of(processor)
 			found[id] = control
 		end
 	end
-	assert(found.speed and found.on, "Ardour shows no property control for speed and on")
+	assert(found[rate_id] and found[on_id], "Ardour shows no property control for " .. rate_id .. " and " .. on_id)
 	return found
 end
 
@@ -57,7 +58,7 @@ assert(tracks:front():add_processor_by_index(plugin, 0, nil, true) == 0, "could 
 let_it_run()
 
 local controls = controls_of(plugin)
-for _, id in ipairs({ "speed", "on" }) do
+for _, id in ipairs({ rate_id, on_id }) do
 	local control = controls[id]
 	local desc = control:desc()
 	print(string.format("%s-range %g %g", id, desc.lower, desc.upper))
@@ -68,18 +69,18 @@ end
 
 -- Automation drawn on the switch: on at the start, off at 8 s, on again at 12 s. Interpolated, the
 -- plug-in would switch off at 4 s and on again at 10 s.
-local list = controls.on:alist()
+local list = controls[on_id]:alist()
 for _, point in ipairs({ { 0, 1 }, { 8, 0 }, { 12, 1 } }) do
 	list:add(Temporal.timepos_t(point[1] * 48000), point[2], false, false)
 end
 for _, seconds in ipairs({ 4, 7.9, 8.1, 10, 11.9, 12.1 }) do
-	print(string.format("on-automation-at-%g %g", seconds,
+	print(string.format("%s-automation-at-%g %g", on_id, seconds,
 		list:eval(Temporal.timepos_t(math.floor(seconds * 48000)))))
 end
 list:clear_list()
 
-controls.speed:set_value(rate, PBD.GroupControlDisposition.NoGroup)
-controls.on:set_value(on, PBD.GroupControlDisposition.NoGroup)
+controls[rate_id]:set_value(rate, PBD.GroupControlDisposition.NoGroup)
+controls[on_id]:set_value(on, PBD.GroupControlDisposition.NoGroup)
 let_it_run()
 assert(Session:save_state("", false, false, false, false, false) == 0, "could not save the session")
 close_session()

@@ -3,10 +3,10 @@
 # Rate a slider over its range from its default, On a switch whose automation switches where its
 # points are drawn; then that Rate and On set there are saved with the project and come back.
 #
-#   lv2_controls_in_ardour.sh BUNDLE URI
+#   lv2_controls_in_ardour.sh BUNDLE URI RATE_ID ON_ID
 set -euo pipefail
 
-bundle=$1 uri=$2
+bundle=$1 uri=$2 rate_id=$3 on_id=$4
 here=$(cd "$(dirname "$0")" && pwd)
 rate=7.35
 
@@ -30,7 +30,7 @@ cp -rp "$bundle" "$HOME/.lv2/"
 
 session=$scratch/session
 for step in create reopen; do
-    arguments=("$session" "$uri" "$step")
+    arguments=("$session" "$uri" "$rate_id" "$on_id" "$step")
     [[ $step == create ]] && arguments+=("$rate" 0)
     ardour7-lua "$here/lv2_controls_in_ardour.lua" "${arguments[@]}" > "$scratch/$step.log" 2>&1 ||
         { cat "$scratch/$step.log"; fail "the Ardour session script failed to $step"; }
@@ -39,10 +39,10 @@ done
 
 # Ardour's interpolation styles: 0 is discrete (steps), 1 linear.
 expected=(
-    "speed-range 0 10" "speed-default 3" "speed-switch false" "speed-interpolation 1"
-    "on-range 0 1" "on-default 1" "on-switch true" "on-interpolation 0"
-    "on-automation-at-4 1" "on-automation-at-7.9 1" "on-automation-at-8.1 0" "on-automation-at-10 0"
-    "on-automation-at-11.9 0" "on-automation-at-12.1 1"
+    "$rate_id-range 0 10" "$rate_id-default 3" "$rate_id-switch false" "$rate_id-interpolation 1"
+    "$on_id-range 0 1" "$on_id-default 1" "$on_id-switch true" "$on_id-interpolation 0"
+    "$on_id-automation-at-4 1" "$on_id-automation-at-7.9 1" "$on_id-automation-at-8.1 0"
+    "$on_id-automation-at-10 0" "$on_id-automation-at-11.9 0" "$on_id-automation-at-12.1 1"
 )
 for line in "${expected[@]}"; do
     grep -qx "$line" "$scratch/create.log" || { cat "$scratch/create.log"; fail "Ardour does not show '$line'"; }
@@ -52,11 +52,11 @@ done
 # the reopened plug-in's, which Ardour writes anew only when it differs from the one it loaded.
 states=("$session"/plugins/*/state*/state.ttl)
 ((${#states[@]} == 1)) || fail "the reopened plug-in's state differs from the saved one: ${states[*]}"
-python3 - "${states[0]}" "$uri" "$rate" << 'PYTHON' || fail "the saved state does not hold Rate $rate and On off"
+python3 - "${states[0]}" "$uri" "$rate" "$rate_id" "$on_id" << 'PYTHON' || fail "the saved state does not hold Rate $rate and On off"
 import re, sys, xml.etree.ElementTree as tree
 
 text = open(sys.argv[1], encoding="utf-8").read()
-uri, rate = sys.argv[2], float(sys.argv[3])
+uri, rate, rate_id, on_id = sys.argv[2], float(sys.argv[3]), sys.argv[4], sys.argv[5]
 encoded = re.search(r'<' + re.escape(uri) + r':StateString> "([^"]*)"', text).group(1)
 size, digits = encoded.split(".", 1)
 alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
@@ -68,6 +68,6 @@ length = int.from_bytes(block[4:8], "little")
 state = tree.fromstring(block[8:8 + length].rstrip(b"\0"))
 values = {p.get("id"): float(p.get("value")) for p in state.iter("PARAM")}
 print("saved state:", values)
-sys.exit(0 if abs(values["speed"] - rate) < 1e-6 and values["on"] == 0.0 else 1)
+sys.exit(0 if abs(values[rate_id] - rate) < 1e-6 and values[on_id] == 0.0 else 1)
 PYTHON
 echo "passed: Rate a slider 0..10 from 3, On a switch with stepped automation, Rate $rate and Off saved and reopened"

@@ -2,6 +2,7 @@
 #include "ChorusReference.h"
 #include "HostedQuenby.h"
 #include "ProcessMemory.h"
+#include "TestHelpers.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -199,7 +200,7 @@ std::string formatName (const ::testing::TestParamInfo<Format>& info)
 }
 } // namespace
 
-TEST_P (StressHost, reportsNoLatencyAndNoTailAndOffersTheHostABypass)
+TEST_P (StressHost, ReportsNoLatencyAndNoTailAndOffersTheHostABypass)
 {
     for (const auto sampleRate : { 44100.0, 96000.0 })
     {
@@ -216,7 +217,7 @@ TEST_P (StressHost, reportsNoLatencyAndNoTailAndOffersTheHostABypass)
     }
 }
 
-TEST_P (StressHost, everyPrepareAtEveryRateAndBlockScheduleSoundsLikeAFreshReferenceChorus)
+TEST_P (StressHost, EveryPrepareAtEveryRateAndBlockScheduleSoundsLikeAFreshReferenceChorus)
 {
     struct Schedule
     {
@@ -277,7 +278,7 @@ TEST_P (StressHost, everyPrepareAtEveryRateAndBlockScheduleSoundsLikeAFreshRefer
     }
 }
 
-TEST_P (StressHost, noAudioCallbackAllocatesInOurCodeAtAnyBlockSize)
+TEST_P (StressHost, NoAudioCallbackAllocatesInOurCodeAtAnyBlockSize)
 {
     auto plugin = preparedWith (GetParam(), 48000.0, 5.0f, true);
     ASSERT_NE (plugin, nullptr);
@@ -317,7 +318,7 @@ TEST_P (StressHost, noAudioCallbackAllocatesInOurCodeAtAnyBlockSize)
                  HostedQuenby::nameOf (GetParam()), tally.callbacks, tally.total, tally.ours);
 }
 
-TEST_P (StressHost, rateAndOnAutomatedFromAnotherThreadWhileAudioRunsNeverBreakTheAudio)
+TEST_P (StressHost, RateAndOnAutomatedFromAnotherThreadWhileAudioRunsNeverBreakTheAudio)
 {
     auto plugin = preparedWith (GetParam(), 48000.0, 3.0f, true);
     ASSERT_NE (plugin, nullptr);
@@ -338,7 +339,7 @@ TEST_P (StressHost, rateAndOnAutomatedFromAnotherThreadWhileAudioRunsNeverBreakT
                 for (int c = 0; c < 2; ++c)
                     block.copyFrom (c, 0, input, c, 0, n);
                 plugin->processBlock (block, midi);
-                badBlocks += isBoundedAndFinite (block, 0.7296f + 1e-6f) ? 0 : 1;
+                badBlocks += isBoundedAndFinite (block, peakForInputWithinHalfScale) ? 0 : 1;
                 ++blocks;
             }
         });
@@ -368,7 +369,7 @@ TEST_P (StressHost, rateAndOnAutomatedFromAnotherThreadWhileAudioRunsNeverBreakT
     EXPECT_EQ (firstDifference (audio, dry, 960), -1);
 }
 
-TEST_P (StressHost, stateSavedAndRestoredWhileAudioRunsEndsInTheLastRestoredState)
+TEST_P (StressHost, StateSavedAndRestoredWhileAudioRunsEndsInTheLastRestoredState)
 {
     auto plugin = preparedWith (GetParam(), 44100.0, 2.0f, true);
     ASSERT_NE (plugin, nullptr);
@@ -403,7 +404,7 @@ TEST_P (StressHost, stateSavedAndRestoredWhileAudioRunsEndsInTheLastRestoredStat
                 for (int c = 0; c < 2; ++c)
                     block.copyFrom (c, 0, input, c, 0, n);
                 plugin->processBlock (block, midi);
-                badBlocks += isBoundedAndFinite (block, 0.7296f + 1e-6f) ? 0 : 1;
+                badBlocks += isBoundedAndFinite (block, peakForInputWithinHalfScale) ? 0 : 1;
             }
         });
     std::thread host (
@@ -433,7 +434,7 @@ TEST_P (StressHost, stateSavedAndRestoredWhileAudioRunsEndsInTheLastRestoredStat
     EXPECT_EQ (HostedQuenby::parameter (*plugin, "On")->getValue(), 0.0f);
 }
 
-TEST_P (StressHost, hostBypassToggledRapidlyFollowsTheReferenceFadesExactly)
+TEST_P (StressHost, HostBypassToggledRapidlyFollowsTheReferenceFadesExactly)
 {
     for (const auto sampleRate : { 44100.0, 96000.0 })
     {
@@ -465,7 +466,7 @@ TEST_P (StressHost, hostBypassToggledRapidlyFollowsTheReferenceFadesExactly)
     }
 }
 
-TEST_P (StressHost, silentDenormalLoudAndNonFiniteInputIsSurvivedAndOutputIsFiniteOnceItHasPassed)
+TEST_P (StressHost, SilentDenormalLoudAndNonFiniteInputIsSurvivedAndOutputIsFiniteOnceItHasPassed)
 {
     const auto sampleRate = 48000.0;
     const auto nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
@@ -480,9 +481,9 @@ TEST_P (StressHost, silentDenormalLoudAndNonFiniteInputIsSurvivedAndOutputIsFini
         { "silence", [] (int) { return 0.0f; }, 0.0f, true },
         { "denormals", [] (int i) { return (i % 2 ? 1.0f : -1.0f) * 1e-40f; }, 1e-37f, true },
         { "loud", [] (int i) { return (i % 3 ? 1.0e6f : -1.0e6f); }, 1.46e6f, true },
-        { "NaN", [=] (int) { return nan; }, 0.7296f + 1e-6f, false },
-        { "+inf", [=] (int) { return inf; }, 0.7296f + 1e-6f, false },
-        { "-inf", [=] (int) { return -inf; }, 0.7296f + 1e-6f, false },
+        { "NaN", [=] (int) { return nan; }, peakForInputWithinHalfScale, false },
+        { "+inf", [=] (int) { return inf; }, peakForInputWithinHalfScale, false },
+        { "-inf", [=] (int) { return -inf; }, peakForInputWithinHalfScale, false },
         { "mixed",
           [=] (int i) { return i % 4 == 0 ? nan : (i % 4 == 1 ? inf : (i % 4 == 2 ? 1e-40f : -1e6f)); },
           1.46e6f, false },
@@ -502,7 +503,7 @@ TEST_P (StressHost, silentDenormalLoudAndNonFiniteInputIsSurvivedAndOutputIsFini
 
         // The tap reaches at most 10 ms back: after that every sample is finite and in bounds again.
         const auto clear = badTo + (int) std::ceil (0.01 * sampleRate) + 2;
-        const auto quietBound = c.bound == 0.0f ? 0.0f : 0.7296f + 1e-6f;
+        const auto quietBound = c.bound == 0.0f ? 0.0f : peakForInputWithinHalfScale;
         EXPECT_TRUE (isBoundedAndFinite (audio, std::max (quietBound, 0.0f), 0, badFrom)) << c.name;
         if (c.finiteDuring)
         {
@@ -518,7 +519,7 @@ TEST_P (StressHost, silentDenormalLoudAndNonFiniteInputIsSurvivedAndOutputIsFini
     }
 }
 
-TEST_P (StressHost, layoutsBeyondStereoAndMonoIntoStereoAreRefusedAndTheInstanceStaysStereo)
+TEST_P (StressHost, LayoutsBeyondStereoAndMonoIntoStereoAreRefusedAndTheInstanceStaysStereo)
 {
     auto plugin = preparedWith (GetParam(), 48000.0, 4.0f, true);
     ASSERT_NE (plugin, nullptr);
@@ -550,7 +551,7 @@ TEST_P (StressHost, layoutsBeyondStereoAndMonoIntoStereoAreRefusedAndTheInstance
     EXPECT_EQ (firstDifference (audio, referenceRender (input, 48000.0, 4.0f, true, blocks)), -1);
 }
 
-TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomationRunAndNothingIsLeftBehind)
+TEST_P (StressHost, ThePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomationRunAndNothingIsLeftBehind)
 {
     // JUCE's LV2 host puts the plug-in's interface into an X window of its own at once, which runs
     // into the window trouble described below; the LV2 shares the processor and editor code with
@@ -591,7 +592,7 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
                 for (int c = 0; c < 2; ++c)
                     block.copyFrom (c, 0, input, c, 0, n);
                 plugin->processBlock (block, midi);
-                badBlocks += isBoundedAndFinite (block, 0.7296f + 1e-6f) ? 0 : 1;
+                badBlocks += isBoundedAndFinite (block, peakForInputWithinHalfScale) ? 0 : 1;
                 std::this_thread::sleep_for (std::chrono::microseconds (500));
             }
         });
@@ -665,7 +666,7 @@ TEST_P (StressHost, thePedalEditorOpensAndClosesManyTimesWhileAudioAndAutomation
     EXPECT_EQ (afterLast.openFiles, afterTenth.openFiles);
 }
 
-TEST_P (StressHost, longPlayAtRandomBlockSizesRatesAndSettingsWithStateSavedEverySecondSoundsLikeTheReference)
+TEST_P (StressHost, LongPlayAtRandomBlockSizesRatesAndSettingsWithStateSavedEverySecondSoundsLikeTheReference)
 {
     // One instance for the whole run, as a host keeps one through a session: blocks of 0 to 4096
     // samples, the sample rate changed every so often (released and prepared again), Rate, On and
@@ -798,7 +799,7 @@ TEST_P (StressHost, longPlayAtRandomBlockSizesRatesAndSettingsWithStateSavedEver
 // An LV2 host knows a parameter's value only when the plug-in tells it (in Ardour, its generic
 // controls), never from the metadata's defaults: the plug-in tells every value as it starts, and
 // again after a state is restored, even one that changes nothing.
-TEST (StressHostLv2, tellsItsHostEveryValueAtTheStartAndAfterEveryRestoredState)
+TEST (StressHostLv2, TellsItsHostEveryValueAtTheStartAndAfterEveryRestoredState)
 {
     juce::String error;
     auto plugin = HostedQuenby::load (Format::lv2, 48000.0, maxBlock, error);

@@ -51,7 +51,7 @@ protected:
     kt::ArtButton button{ "Hard" };
 };
 
-TEST_F (ArtButtonTest, isNamedTitledDescribedAndLabelledByItsName)
+TEST_F (ArtButtonTest, IsNamedTitledDescribedAndLabelledByItsName)
 {
     EXPECT_EQ (button.getName(), "Hard");
     EXPECT_EQ (button.getButtonText(), "Hard");
@@ -80,7 +80,7 @@ class ArtButtonFrameTest : public ArtButtonTest, public ::testing::WithParamInte
 {
 };
 
-TEST_P (ArtButtonFrameTest, showsOffOnOrHeldAndHoverOnlyWithAThirdFrame)
+TEST_P (ArtButtonFrameTest, ShowsOffOnOrHeldAndHoverOnlyWithAThirdFrame)
 {
     const auto [framesInStrip, on, pointer, expectedFrame] = GetParam();
     build (framesInStrip);
@@ -113,7 +113,7 @@ class ArtButtonWordTest : public ArtButtonTest, public ::testing::WithParamInter
 {
 };
 
-TEST_P (ArtButtonWordTest, printsTheChosenFrameOfTheWordStripOverTheButton)
+TEST_P (ArtButtonWordTest, PrintsTheChosenFrameOfTheWordStripOverTheButton)
 {
     const auto [index, count, expectedWord] = GetParam();
     build (2, true);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P (ArtButton, ArtButtonWordTest,
                                              WordCase{ 9, 4, 3 }, WordCase{ -1, 4, -1 }, WordCase{ 1, 0, -1 },
                                              WordCase{ 1, 2, 2 }));
 
-TEST_F (ArtButtonTest, setWordStoresTheChoiceAndRepaints)
+TEST_F (ArtButtonTest, SetWordStoresTheChoiceAndRepaints)
 {
     build (2, true);
     auto& repaints = RepaintCounter::attachTo (button);
@@ -142,7 +142,7 @@ TEST_F (ArtButtonTest, setWordStoresTheChoiceAndRepaints)
     EXPECT_EQ (repaints.count, 1);
 }
 
-TEST_F (ArtButtonTest, withoutAWordStripLettersItsTextEvenWhenAWordIsChosen)
+TEST_F (ArtButtonTest, WithoutAWordStripLettersItsTextEvenWhenAWordIsChosen)
 {
     build (2, false);
     button.setWord (1, 4);
@@ -160,7 +160,7 @@ TEST_F (ArtButtonTest, withoutAWordStripLettersItsTextEvenWhenAWordIsChosen)
 
 // The lettering box of a 100 x 50 button is x 10..90, y 15..35; without glyph art the text is set
 // in the plain font at the box's height, light on an off button and dark on an on one.
-TEST_F (ArtButtonTest, lettersItsTextInsideTheMiddleOfTheButtonDarkWhenOnAndLightWhenOff)
+TEST_F (ArtButtonTest, LettersItsTextInsideTheMiddleOfTheButtonDarkWhenOnAndLightWhenOff)
 {
     build (2);
 
@@ -193,7 +193,7 @@ TEST_F (ArtButtonTest, lettersItsTextInsideTheMiddleOfTheButtonDarkWhenOnAndLigh
     }
 }
 
-TEST_F (ArtButtonTest, lettersFromTheGlyphStripWhenThePlugInHasOne)
+TEST_F (ArtButtonTest, LettersFromTheGlyphStripWhenThePlugInHasOne)
 {
     const juce::Colour glyphColour (0xffe0e0e0);
     art.image ("glyphs", stripImage (10, 20, { glyphColour })).manifest (R"({ "glyphs": { "order": "A" } })");
@@ -210,7 +210,7 @@ TEST_F (ArtButtonTest, lettersFromTheGlyphStripWhenThePlugInHasOne)
     EXPECT_TRUE (pixelIs (image, 50, 37, buttonColours[0]));
 }
 
-TEST_F (ArtButtonTest, aButtonStripThatCannotBeDrawnStillGetsItsWord)
+TEST_F (ArtButtonTest, AButtonStripThatCannotBeDrawnStillGetsItsWord)
 {
     art.brokenImage ("button").image ("words", wordStrip());
     button.art = &art.kit();
@@ -222,7 +222,7 @@ TEST_F (ArtButtonTest, aButtonStripThatCannotBeDrawnStillGetsItsWord)
     EXPECT_TRUE (pixelIs (image, 50, 5, juce::Colours::transparentBlack));
 }
 
-TEST_F (ArtButtonTest, artWithoutAButtonStripLeavesTheDrawingToTheLookAndFeel)
+TEST_F (ArtButtonTest, ArtWithoutAButtonStripLeavesTheDrawingToTheLookAndFeel)
 {
     art.image ("words", wordStrip());
     button.art = &art.kit();
@@ -240,7 +240,7 @@ namespace
 {
 
 // What every plug-in's editor installs; without art the button is the kit's vector button.
-TEST (ArtButton, withoutArtIsTheKitLookAndFeelsRoundedButtonLitWhenOn)
+TEST (ArtButton, WithoutArtIsTheKitLookAndFeelsRoundedButtonLitWhenOn)
 {
     kt::LookAndFeel lookAndFeel;
     kt::ArtButton button ("Warm");

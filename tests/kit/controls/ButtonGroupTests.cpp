@@ -63,7 +63,7 @@ protected:
     kt::ButtonGroup group{ processor.state, "voicing", "Voicing" };
 };
 
-TEST_F (ButtonGroupTest, hasOneRadioButtonPerChoiceWithTheCurrentChoiceOnAtOnce)
+TEST_F (ButtonGroupTest, HasOneRadioButtonPerChoiceWithTheCurrentChoiceOnAtOnce)
 {
     ASSERT_EQ (group.getNumButtons(), 3);
     EXPECT_EQ (group.getParameter(), &voicing);
@@ -92,7 +92,7 @@ TEST_F (ButtonGroupTest, hasOneRadioButtonPerChoiceWithTheCurrentChoiceOnAtOnce)
     }
 }
 
-TEST_F (ButtonGroupTest, isAFocusContainerNamedForScreenReadersAndMarkedWithItsParameterIndex)
+TEST_F (ButtonGroupTest, IsAFocusContainerNamedForScreenReadersAndMarkedWithItsParameterIndex)
 {
     EXPECT_EQ (group.getTitle(), "Voicing");
     EXPECT_EQ (group.getDescription(), "Voicing");
@@ -101,7 +101,7 @@ TEST_F (ButtonGroupTest, isAFocusContainerNamedForScreenReadersAndMarkedWithItsP
     EXPECT_EQ (group.getProperties()["ktControlParameterIndex"], juce::var (1));
 }
 
-TEST_F (ButtonGroupTest, aClickOnAnOffButtonTurnsItOnTheOthersOffAndSetsTheParameterInOneGesture)
+TEST_F (ButtonGroupTest, AClickOnAnOffButtonTurnsItOnTheOthersOffAndSetsTheParameterInOneGesture)
 {
     ParameterLog host (voicing);
     clickButton (group, 2);
@@ -115,7 +115,7 @@ TEST_F (ButtonGroupTest, aClickOnAnOffButtonTurnsItOnTheOthersOffAndSetsTheParam
     EXPECT_EQ (host.events, (Events{ "begin", "2.000", "end", "begin", "0.000", "end" }));
 }
 
-TEST_F (ButtonGroupTest, aClickOnTheButtonAlreadyOnLeavesItOnAndSendsNothing)
+TEST_F (ButtonGroupTest, AClickOnTheButtonAlreadyOnLeavesItOnAndSendsNothing)
 {
     ParameterLog host (voicing);
     clickButton (group, 1);
@@ -124,7 +124,7 @@ TEST_F (ButtonGroupTest, aClickOnTheButtonAlreadyOnLeavesItOnAndSendsNothing)
     EXPECT_TRUE (host.events.empty());
 }
 
-TEST_F (ButtonGroupTest, aClickWhileAHostChangeIsStillOnItsWaySendsOnlyTheClickedChoice)
+TEST_F (ButtonGroupTest, AClickWhileAHostChangeIsStillOnItsWaySendsOnlyTheClickedChoice)
 {
     // From the audio thread the change reaches the buttons later, on the message thread.
     std::thread ([this] { voicing.setValueNotifyingHost (voicing.convertTo0to1 (0.0f)); }).join();
@@ -137,7 +137,7 @@ TEST_F (ButtonGroupTest, aClickWhileAHostChangeIsStillOnItsWaySendsOnlyTheClicke
     EXPECT_EQ (toggles (group), (std::vector<bool>{ false, false, true }));
 }
 
-TEST_F (ButtonGroupTest, aHostChangeTurnsTheMatchingButtonOnWithoutAnyClickOrGesture)
+TEST_F (ButtonGroupTest, AHostChangeTurnsTheMatchingButtonOnWithoutAnyClickOrGesture)
 {
     ClickCounter clicks (group);
     ParameterLog host (voicing);
@@ -159,7 +159,7 @@ class ButtonGroupShowValueTest : public ButtonGroupTest, public ::testing::WithP
 {
 };
 
-TEST_P (ButtonGroupShowValueTest, turnsOnTheNearestButtonWithHalvesToEvenAndTellsNobody)
+TEST_P (ButtonGroupShowValueTest, TurnsOnTheNearestButtonWithHalvesToEvenAndTellsNobody)
 {
     ClickCounter clicks (group);
     ParameterLog host (voicing);
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P (
                        ShownValue{ 2.6f, { false, false, false } },
                        ShownValue{ -1.0f, { false, false, false } }));
 
-TEST (ButtonGroup, aSwitchParameterGetsAButtonForEachOfItsStates)
+TEST (ButtonGroup, ASwitchParameterGetsAButtonForEachOfItsStates)
 {
     ControlsTestProcessor processor;
     auto& bright = processor.parameter ("bright");
@@ -198,7 +198,7 @@ TEST (ButtonGroup, aSwitchParameterGetsAButtonForEachOfItsStates)
     EXPECT_EQ (bright.getValue(), 1.0f);
 }
 
-TEST (ButtonGroup, forAParameterTheStateLacksIsEmptyUnboundAndDrawsNothing)
+TEST (ButtonGroup, ForAParameterTheStateLacksIsEmptyUnboundAndDrawsNothing)
 {
     ControlsTestProcessor processor;
     kt::ButtonGroup group (processor.state, "nothing", "Nothing");
@@ -215,7 +215,7 @@ TEST (ButtonGroup, forAParameterTheStateLacksIsEmptyUnboundAndDrawsNothing)
     EXPECT_TRUE (isTransparent (snapshot (group)));
 }
 
-TEST (ButtonGroup, forAContinuousParameterIsBoundButHasNoButtons)
+TEST (ButtonGroup, ForAContinuousParameterIsBoundButHasNoButtons)
 {
     ControlsTestProcessor processor;
     kt::ButtonGroup group (processor.state, "depth", "Depth");
@@ -237,7 +237,7 @@ class ButtonGroupLayoutTest : public ::testing::TestWithParam<LayoutCase>
 {
 };
 
-TEST_P (ButtonGroupLayoutTest, splitsItsLengthInWholePixelsWithTheRemainderToTheLastButtons)
+TEST_P (ButtonGroupLayoutTest, SplitsItsLengthInWholePixelsWithTheRemainderToTheLastButtons)
 {
     const auto& c = GetParam();
     ControlsTestProcessor processor;
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P (
         LayoutCase{ "voicing", 50, 101, false, { { 0, 0, 50, 33 }, { 0, 33, 50, 34 }, { 0, 67, 50, 34 } } },
         LayoutCase{ "voicing", 2, 1, false, { { 0, 0, 0, 1 }, { 0, 0, 1, 1 }, { 1, 0, 1, 1 } } }));
 
-TEST_F (ButtonGroupTest, setVerticalLaysTheButtonsOutAgainAtOnce)
+TEST_F (ButtonGroupTest, SetVerticalLaysTheButtonsOutAgainAtOnce)
 {
     group.setVertical (true);
     EXPECT_TRUE (group.isVertical());
@@ -272,7 +272,7 @@ TEST_F (ButtonGroupTest, setVerticalLaysTheButtonsOutAgainAtOnce)
     EXPECT_EQ (group.getButton (2)->getBounds(), juce::Rectangle<int> (200, 0, 100, 40));
 }
 
-TEST_F (ButtonGroupTest, setArtGivesEveryButtonTheArtAndTheButtonThatIsOnShowsItsOnFrame)
+TEST_F (ButtonGroupTest, SetArtGivesEveryButtonTheArtAndTheButtonThatIsOnShowsItsOnFrame)
 {
     TestArt art;
     art.image ("button", stripImage (10, 10, { buttonColours[0], buttonColours[1] }));
@@ -292,7 +292,7 @@ TEST_F (ButtonGroupTest, setArtGivesEveryButtonTheArtAndTheButtonThatIsOnShowsIt
     EXPECT_TRUE (pixelIs (afterClick, 205, 5, buttonColours[1]));
 }
 
-TEST_F (ButtonGroupTest, setHelpTextForAllReachesTheGroupAndEveryButton)
+TEST_F (ButtonGroupTest, SetHelpTextForAllReachesTheGroupAndEveryButton)
 {
     group.setHelpTextForAll ("How hard the voice bites");
     EXPECT_EQ (group.getHelpText(), "How hard the voice bites");
@@ -301,7 +301,7 @@ TEST_F (ButtonGroupTest, setHelpTextForAllReachesTheGroupAndEveryButton)
         EXPECT_EQ (group.getButton (i)->getHelpText(), "How hard the voice bites");
 }
 
-TEST (ButtonGroup, aGroupThatIsGoneHearsNothingMoreFromItsParameter)
+TEST (ButtonGroup, AGroupThatIsGoneHearsNothingMoreFromItsParameter)
 {
     ControlsTestProcessor processor;
     auto& voicing = processor.parameter ("voicing");
@@ -312,7 +312,7 @@ TEST (ButtonGroup, aGroupThatIsGoneHearsNothingMoreFromItsParameter)
     EXPECT_EQ (voicing.convertFrom0to1 (voicing.getValue()), 2.0f);
 }
 
-TEST (ButtonGroup, groupsBuiltInARowTakeConsecutiveRadioGroupIds)
+TEST (ButtonGroup, GroupsBuiltInARowTakeConsecutiveRadioGroupIds)
 {
     ControlsTestProcessor processor;
     kt::ButtonGroup first (processor.state, "voicing", "First");
@@ -322,7 +322,7 @@ TEST (ButtonGroup, groupsBuiltInARowTakeConsecutiveRadioGroupIds)
     EXPECT_EQ (second.getButton (0)->getRadioGroupId(), first.getButton (0)->getRadioGroupId() + 1);
 }
 
-TEST (ButtonGroupDeathTest, theFirstTwoGroupsOfAProcessTakeRadioGroupIds39680And39681)
+TEST (ButtonGroupDeathTest, TheFirstTwoGroupsOfAProcessTakeRadioGroupIds39680And39681)
 {
     // The threadsafe style runs the statement in a freshly started copy of this program.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
@@ -339,7 +339,7 @@ TEST (ButtonGroupDeathTest, theFirstTwoGroupsOfAProcessTakeRadioGroupIds39680And
         ::testing::ExitedWithCode (0), "ids 39680 39681");
 }
 
-TEST (ButtonGroup, groupsBuiltOnSeveralThreadsAtOnceEachTakeAnIdOfTheirOwn)
+TEST (ButtonGroup, GroupsBuiltOnSeveralThreadsAtOnceEachTakeAnIdOfTheirOwn)
 {
     constexpr int threadCount = 8;
     constexpr int groupsPerThread = 200;

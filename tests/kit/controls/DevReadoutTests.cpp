@@ -5,7 +5,7 @@
 namespace
 {
 
-TEST (DevReadout, startsHiddenSilentAndOutOfTheWayAndDrawsNothingWhenShown)
+TEST (DevReadout, StartsHiddenSilentAndOutOfTheWayAndDrawsNothingWhenShown)
 {
     kt::DevReadout readout;
     EXPECT_FALSE (readout.isVisible());

@@ -17,7 +17,7 @@ bool drewSomething (const juce::Image& image, juce::Rectangle<int> area)
 
 // Renders the documentation's picture of every control at twice the design size (so the @2x art
 // is drawn) and writes it next to this test program as kit-controls.png.
-TEST (Gallery, everyControlDrawsWithAndWithoutArtExceptTheReadout)
+TEST (Gallery, EveryControlDrawsWithAndWithoutArtExceptTheReadout)
 {
     ControlsGallery gallery;
     constexpr float scale = 2.0f;

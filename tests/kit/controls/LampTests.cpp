@@ -32,7 +32,7 @@ class LampFrameTest : public ::testing::TestWithParam<FrameCase>
 {
 };
 
-TEST_P (LampFrameTest, drawsTheFrameOfItsStateClampedToTheStrip)
+TEST_P (LampFrameTest, DrawsTheFrameOfItsStateClampedToTheStrip)
 {
     const auto [framesInStrip, state, expectedFrame] = GetParam();
     TestArt art;
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P (Lamp, LampFrameTest,
                                              FrameCase{ 4, 3, 3 }, FrameCase{ 4, 7, 3 },
                                              FrameCase{ 4, -4, 3 }, FrameCase{ 2, 2, 1 }));
 
-TEST (Lamp, withoutAFramesKeyTakesTheStripForThreeFrames)
+TEST (Lamp, WithoutAFramesKeyTakesTheStripForThreeFrames)
 {
     TestArt art;
     art.image ("lamp", lampStrip (3)).manifest (R"({ "frames": { "lamp": null } })");
@@ -67,7 +67,7 @@ TEST (Lamp, withoutAFramesKeyTakesTheStripForThreeFrames)
     EXPECT_TRUE (pixelIs (snapshot (lamp), 15, 5, frameColours[2]));
 }
 
-TEST (Lamp, picksTheDensityForThePixelsItPaintsInto)
+TEST (Lamp, PicksTheDensityForThePixelsItPaintsInto)
 {
     TestArt art;
     art.image ("lamp", lampStrip (3, 1), 1)
@@ -97,7 +97,7 @@ class LampDiscTest : public ::testing::TestWithParam<DiscCase>
 
 // A 200 x 100 lamp draws in the centred 100 x 100 square: the disc spans x 62..138 and y 12..88,
 // the glow reaches 14 further on every side, the outline is 6 thick on the disc's edge.
-TEST_P (LampDiscTest, withoutArtDrawsACentredDiscInTheStateColourGlowingWhileLit)
+TEST_P (LampDiscTest, WithoutArtDrawsACentredDiscInTheStateColourGlowingWhileLit)
 {
     const auto [state, colour, glows] = GetParam();
 
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P (Lamp, LampDiscTest,
                                              DiscCase{ 5, kt::Palette::accent, true },
                                              DiscCase{ -1, kt::Palette::accent, true }));
 
-TEST (Lamp, aLampPieceThatCannotBeDecodedGivesTheDisc)
+TEST (Lamp, ALampPieceThatCannotBeDecodedGivesTheDisc)
 {
     TestArt art;
     art.brokenImage ("lamp");
@@ -144,14 +144,14 @@ TEST (Lamp, aLampPieceThatCannotBeDecodedGivesTheDisc)
     EXPECT_TRUE (pixelIs (snapshot (lamp), 50, 50, kt::Palette::green));
 }
 
-TEST_F (LampTest, isOffAndSaysSoUntilToldOtherwise)
+TEST_F (LampTest, IsOffAndSaysSoUntilToldOtherwise)
 {
     EXPECT_EQ (lamp.getState(), 0);
     EXPECT_EQ (lamp.getTitle(), "Power");
     EXPECT_EQ (lamp.getDescription(), "Power: off");
 }
 
-TEST_F (LampTest, describesItsStateWithTheSpokenWordOrOff)
+TEST_F (LampTest, DescribesItsStateWithTheSpokenWordOrOff)
 {
     struct Step
     {
@@ -169,7 +169,7 @@ TEST_F (LampTest, describesItsStateWithTheSpokenWordOrOff)
     }
 }
 
-TEST_F (LampTest, repaintsOnlyWhenTheStateOrItsWordChanges)
+TEST_F (LampTest, RepaintsOnlyWhenTheStateOrItsWordChanges)
 {
     lamp.setVisible (true);
     auto& repaints = RepaintCounter::attachTo (lamp);
@@ -188,7 +188,7 @@ TEST_F (LampTest, repaintsOnlyWhenTheStateOrItsWordChanges)
     EXPECT_EQ (repaints.count, 3) << "a new state alone";
 }
 
-TEST_F (LampTest, letsClicksThroughAndPresentsItselfAsStaticText)
+TEST_F (LampTest, LetsClicksThroughAndPresentsItselfAsStaticText)
 {
     bool forItself = true, forChildren = true;
     lamp.getInterceptsMouseClicks (forItself, forChildren);

@@ -22,7 +22,7 @@ protected:
     kt::Lane lane{ "Level" };
 };
 
-TEST_F (LaneTest, withoutArtDrawsAnOutlinedDarkBoxAndABarFromTheLeft)
+TEST_F (LaneTest, WithoutArtDrawsAnOutlinedDarkBoxAndABarFromTheLeft)
 {
     lane.setPosition (0.5f, {});
     const auto image = snapshot (lane);
@@ -41,7 +41,7 @@ TEST_F (LaneTest, withoutArtDrawsAnOutlinedDarkBoxAndABarFromTheLeft)
     EXPECT_TRUE (pixelIs (image, 50, 39, boxFillColour()));
 }
 
-TEST_F (LaneTest, drawsTheBarInItsFillColour)
+TEST_F (LaneTest, DrawsTheBarInItsFillColour)
 {
     lane.fillColour = juce::Colour (0xff3366ff);
     lane.setPosition (1.0f, {});
@@ -62,7 +62,7 @@ class CentredLaneTest : public ::testing::TestWithParam<CentredCase>
 {
 };
 
-TEST_P (CentredLaneTest, growsTheBarFromTheMiddleTowardsThePosition)
+TEST_P (CentredLaneTest, GrowsTheBarFromTheMiddleTowardsThePosition)
 {
     const auto [position, first, last] = GetParam();
     kt::Lane lane ("Balance");
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P (Lane, CentredLaneTest,
                                              CentredCase{ 0.75f, 100, 143 }, CentredCase{ 0.0f, 12, 99 },
                                              CentredCase{ 1.0f, 100, 188 }));
 
-TEST_F (LaneTest, drawsVisibleMarkersOverTheBarAcrossItsWholeHeightInIndexOrder)
+TEST_F (LaneTest, DrawsVisibleMarkersOverTheBarAcrossItsWholeHeightInIndexOrder)
 {
     const juce::Colour red (0xffff0000), blue (0xff0000ff), green (0xff00ff00);
     lane.setPosition (1.0f, {});
@@ -107,7 +107,7 @@ TEST_F (LaneTest, drawsVisibleMarkersOverTheBarAcrossItsWholeHeightInIndexOrder)
     EXPECT_TRUE (pixelIs (image, 102, 5, boxFillColour()));
 }
 
-TEST_F (LaneTest, clearedMarkersAreNotDrawn)
+TEST_F (LaneTest, ClearedMarkersAreNotDrawn)
 {
     lane.setMarker (2, 0.5f, juce::Colours::red, "x");
     lane.clearMarkers();
@@ -116,7 +116,7 @@ TEST_F (LaneTest, clearedMarkersAreNotDrawn)
     EXPECT_TRUE (pixelIs (image, 100, 5, boxFillColour()));
 }
 
-TEST (Lane, aLaneAtMostFortyFourHundredthsOfItsHeightWideDrawsOnlyItsBackground)
+TEST (Lane, ALaneAtMostFortyFourHundredthsOfItsHeightWideDrawsOnlyItsBackground)
 {
     for (auto width : { 40, 44 })
     {
@@ -146,7 +146,7 @@ class LaneBackgroundTest : public ::testing::TestWithParam<BackgroundCase>
 {
 };
 
-TEST_P (LaneBackgroundTest, drawsTheBezelOrTheBoxOrNothingWhenThePanelHasIt)
+TEST_P (LaneBackgroundTest, DrawsTheBezelOrTheBoxOrNothingWhenThePanelHasIt)
 {
     const auto& c = GetParam();
     TestArt art;
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P (
         BackgroundCase{ "an undecodable bezel and a panel", true, false, true, true,
                         juce::Colours::transparentBlack }));
 
-TEST_F (LaneTest, takesClampedPositionsAndIgnoresChangesTooSmallToSeeUnlessSpoken)
+TEST_F (LaneTest, TakesClampedPositionsAndIgnoresChangesTooSmallToSeeUnlessSpoken)
 {
     lane.setVisible (true);
     auto& repaints = RepaintCounter::attachTo (lane);
@@ -213,7 +213,7 @@ TEST_F (LaneTest, takesClampedPositionsAndIgnoresChangesTooSmallToSeeUnlessSpoke
     EXPECT_EQ (lane.getPosition(), 0.0f);
 }
 
-TEST_F (LaneTest, keepsFourMarkersAndIgnoresAnyOtherIndex)
+TEST_F (LaneTest, KeepsFourMarkersAndIgnoresAnyOtherIndex)
 {
     lane.setVisible (true);
     auto& repaints = RepaintCounter::attachTo (lane);
@@ -249,7 +249,7 @@ TEST_F (LaneTest, keepsFourMarkersAndIgnoresAnyOtherIndex)
     }
 }
 
-TEST_F (LaneTest, takesClicksForItselfButNotForChildrenAndPresentsItselfAsStaticText)
+TEST_F (LaneTest, TakesClicksForItselfButNotForChildrenAndPresentsItselfAsStaticText)
 {
     bool forItself = false, forChildren = true;
     lane.getInterceptsMouseClicks (forItself, forChildren);

@@ -55,7 +55,7 @@ protected:
     int changes = 0;
 };
 
-TEST_F (SelectorTest, isTitledAndDescribedByItsTitleAndHasNoNameOfItsOwn)
+TEST_F (SelectorTest, IsTitledAndDescribedByItsTitleAndHasNoNameOfItsOwn)
 {
     make (0, 0);
     EXPECT_EQ (selector->getTitle(), "Voicing");
@@ -65,7 +65,7 @@ TEST_F (SelectorTest, isTitledAndDescribedByItsTitleAndHasNoNameOfItsOwn)
     EXPECT_EQ (selector->getArt(), nullptr);
 }
 
-TEST_F (SelectorTest, inCyclingModeALeftClickSelectsTheNextItemAtOnce)
+TEST_F (SelectorTest, InCyclingModeALeftClickSelectsTheNextItemAtOnce)
 {
     make (kt::Selector::cyclesOnClick, 3);
     const int expected[] = { 0, 1, 2, 0, 1 }; // nothing selected counts as before the first
@@ -80,7 +80,7 @@ TEST_F (SelectorTest, inCyclingModeALeftClickSelectsTheNextItemAtOnce)
     }
 }
 
-TEST_F (SelectorTest, inCyclingModeARightClickOpensTheMenuAndKeepsTheItem)
+TEST_F (SelectorTest, InCyclingModeARightClickOpensTheMenuAndKeepsTheItem)
 {
     make (kt::Selector::cyclesOnClick, 3);
     selector->setSelectedItemIndex (2, juce::dontSendNotification);
@@ -92,7 +92,7 @@ TEST_F (SelectorTest, inCyclingModeARightClickOpensTheMenuAndKeepsTheItem)
     EXPECT_TRUE (selector->isPopupActive());
 }
 
-TEST_F (SelectorTest, inCyclingModeWithNoItemsALeftClickOpensTheMenuAsAnyBoxWould)
+TEST_F (SelectorTest, InCyclingModeWithNoItemsALeftClickOpensTheMenuAsAnyBoxWould)
 {
     make (kt::Selector::cyclesOnClick, 0);
     clickAt();
@@ -100,7 +100,7 @@ TEST_F (SelectorTest, inCyclingModeWithNoItemsALeftClickOpensTheMenuAsAnyBoxWoul
     EXPECT_EQ (changes, 0);
 }
 
-TEST_F (SelectorTest, inAnyOtherModeALeftClickOpensTheMenu)
+TEST_F (SelectorTest, InAnyOtherModeALeftClickOpensTheMenu)
 {
     for (auto mode : { 0, 2, -1 })
     {
@@ -124,7 +124,7 @@ class SelectorFaceTest : public ::testing::TestWithParam<FaceCase>
 };
 
 // The kit's defaults give "selector" three frames, whatever the number of items.
-TEST_P (SelectorFaceTest, showsTheFrameOfTheSelectedItemClampedToTheStrip)
+TEST_P (SelectorFaceTest, ShowsTheFrameOfTheSelectedItemClampedToTheStrip)
 {
     const auto [items, selected, expectedFrame] = GetParam();
     TestArt art;
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P (Selector, SelectorFaceTest,
                                              FaceCase{ 5, 2, 2 }, FaceCase{ 5, 3, 2 }, FaceCase{ 5, 4, 2 },
                                              FaceCase{ 0, -1, 0 }));
 
-TEST (Selector, aPieceWithoutAFramesKeyHasOneFramePerItem)
+TEST (Selector, APieceWithoutAFramesKeyHasOneFramePerItem)
 {
     TestArt art;
     art.image ("voicingFace", faceStrip (4));
@@ -159,7 +159,7 @@ TEST (Selector, aPieceWithoutAFramesKeyHasOneFramePerItem)
     }
 }
 
-TEST (Selector, drawsOnlyItsArtAndNotItsItemTextOverIt)
+TEST (Selector, DrawsOnlyItsArtAndNotItsItemTextOverIt)
 {
     TestArt art;
     art.image ("selector", faceStrip (3));
@@ -179,7 +179,7 @@ TEST (Selector, drawsOnlyItsArtAndNotItsItemTextOverIt)
             ASSERT_TRUE (pixelIs (image, x, y, faceColours[1])) << "the label's text shows through";
 }
 
-TEST (Selector, withArtThatLacksItsPieceIsAnOrdinaryBoxWithItsTextAgain)
+TEST (Selector, WithArtThatLacksItsPieceIsAnOrdinaryBoxWithItsTextAgain)
 {
     TestArt art;
     art.image ("selector", faceStrip (3));
@@ -196,7 +196,7 @@ TEST (Selector, withArtThatLacksItsPieceIsAnOrdinaryBoxWithItsTextAgain)
     EXPECT_EQ (frameShown (selector), -1);
 }
 
-TEST (Selector, hasArtOnlyWithAStoreThatHoldsItsPiece)
+TEST (Selector, HasArtOnlyWithAStoreThatHoldsItsPiece)
 {
     TestArt art;
     art.image ("selector", faceStrip (3));
@@ -217,7 +217,7 @@ TEST (Selector, hasArtOnlyWithAStoreThatHoldsItsPiece)
 namespace
 {
 
-TEST (Selector, withoutArtIsTheKitLookAndFeelsComboBoxShowingItsItem)
+TEST (Selector, WithoutArtIsTheKitLookAndFeelsComboBoxShowingItsItem)
 {
     kt::LookAndFeel lookAndFeel;
     kt::Selector selector ("Voicing", kt::Selector::cyclesOnClick);

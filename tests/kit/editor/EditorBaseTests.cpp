@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P (Densities, PanelDensity,
                                              DensityCase{ 560, 600, 2.0f, panelAt2x },
                                              DensityCase{ 560, 600, 1.25f, panelAt2x }));
 
-TEST (EditorBase, TheBandsAroundTheDesignShowTheBackgroundAndTheLetteringLiesOverThePanel)
+TEST (EditorBase, TheBandsAroundTheDesignCarryThePanelOnAndTheLetteringLiesOverThePanel)
 {
     EditorTestProcessor processor;
     MemoryArt art;
@@ -229,8 +229,8 @@ TEST (EditorBase, TheBandsAroundTheDesignShowTheBackgroundAndTheLetteringLiesOve
     editor.setSize (560, 700);
 
     const auto image = snapshot (editor);
-    EXPECT_TRUE (pixelIs (image, 10, 25, kt::Palette::background));
-    EXPECT_TRUE (pixelIs (image, 10, 675, kt::Palette::background));
+    EXPECT_TRUE (pixelIs (image, 280, 25, panelAt1x, 1));
+    EXPECT_TRUE (pixelIs (image, 280, 675, panelAt1x, 1));
     EXPECT_TRUE (pixelIs (image, 10, 60, panelAt1x));
     EXPECT_TRUE (pixelIs (image, 280, 50 + 300, logoColour));
 }
@@ -290,16 +290,25 @@ TEST_F (Backdrop, AWiderWindowDarkensItsCornersButNotTheCircleAroundTheDesign)
     EXPECT_TRUE (pixelIs (painted, 500, 300, panelAt1x));
 }
 
-TEST (EditorBase, WithoutABackdropPieceTheBackgroundShowsAroundTheDesign)
+TEST (EditorBase, WithoutABackdropPieceThePanelsEdgesGoOnIntoTheBands)
 {
     EditorTestProcessor processor;
     MemoryArt art;
     TestEditor editor (processor, faceArt (art));
-    editor.setSize (1000, 600);
 
-    const auto image = snapshot (editor);
-    EXPECT_TRUE (pixelIs (image, 0, 0, kt::Palette::background));
-    EXPECT_TRUE (pixelIs (image, 210, 300, kt::Palette::background));
+    // Beside the design and above it, the panel's colour, darkened towards the window's corners.
+    const auto corner = panelAt1x.overlaidWith (juce::Colours::black.withAlpha ((juce::uint8) 0x4d));
+    editor.setSize (1000, 600);
+    auto image = snapshot (editor);
+    EXPECT_TRUE (pixelIs (image, 0, 0, corner, 4));
+    EXPECT_TRUE (pixelIs (image, 210, 300, panelAt1x, 1));
+    EXPECT_TRUE (pixelIs (image, 790, 300, panelAt1x, 1));
+
+    editor.setSize (560, 1000);
+    image = snapshot (editor);
+    EXPECT_TRUE (pixelIs (image, 280, 190, panelAt1x, 1));
+    EXPECT_TRUE (pixelIs (image, 280, 810, panelAt1x, 1));
+    EXPECT_TRUE (pixelIs (image, 559, 999, corner, 4));
 }
 
 //==============================================================================
@@ -485,23 +494,6 @@ TEST (EditorBase, TheDefaultWindowIsResizableInAnyShapeBetweenTheDesignSizeAnd60
 }
 
 //==============================================================================
-TEST (EditorBase, ReleasingDecodedArtEmptiesTheStoreTellsTheEditorAndDrawsAgainAfterwards)
-{
-    EditorTestProcessor processor;
-    MemoryArt art;
-    TestEditor editor (processor, faceArt (art));
-    editor.setSize (560, 600);
-    snapshot (editor); // decodes the panel and the logo
-
-    editor.releaseDecodedArt();
-    EXPECT_EQ (editor.artReleasedCalls, 1);
-    EXPECT_EQ (editor.getKitArt().store->releaseDecodedImages(), 0);
-
-    const auto image = snapshot (editor);
-    EXPECT_TRUE (pixelIs (image, 280, 300, panelAt1x));
-    EXPECT_GT (editor.getKitArt().store->releaseDecodedImages(), 0);
-}
-
 TEST (EditorBase, EditorsOpenAtOnceShareOneStoreAndTheLastToCloseFreesTheArt)
 {
     EditorTestProcessor processor;

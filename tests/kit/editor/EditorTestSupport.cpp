@@ -40,8 +40,3 @@ void TestEditor::layoutContent (juce::Rectangle<int> content)
     lastContent = content;
     scaleAtLayout = kitArt.scale;
 }
-
-void TestEditor::artReleased()
-{
-    ++artReleasedCalls;
-}

@@ -23,10 +23,8 @@ public:
     ~TestEditor() override;
 
     void layoutContent (juce::Rectangle<int> content) override;
-    void artReleased() override;
 
     int layoutCalls = 0;
     juce::Rectangle<int> lastContent;
     float scaleAtLayout = 0.0f;
-    int artReleasedCalls = 0;
 };

@@ -27,7 +27,7 @@ juce::AudioBuffer<float> inOneBlock (const juce::AudioBuffer<float>& input, doub
                                      const std::vector<Event>& events)
 {
     QuenbyProcessor p;
-    setParameter (p, "speed", 7.3f);
+    setParameter (p, QuenbyParameters::Rate::id, 7.3f);
     p.prepareToPlay (sampleRate, input.getNumSamples());
     auto audio = input;
     run (p, audio, fixedBlocks (input.getNumSamples()), events);
@@ -35,7 +35,7 @@ juce::AudioBuffer<float> inOneBlock (const juce::AudioBuffer<float>& input, doub
 }
 } // namespace
 
-TEST (BlockSizeInvariance, atAConstantRateTheOutputIsBitIdenticalWhateverTheHostsBlockSizes)
+TEST (BlockSizeInvariance, AtAConstantRateTheOutputIsBitIdenticalWhateverTheHostsBlockSizes)
 {
     for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
     {
@@ -53,7 +53,7 @@ TEST (BlockSizeInvariance, atAConstantRateTheOutputIsBitIdenticalWhateverTheHost
         for (const auto& [name, sizes] : schedules())
         {
             QuenbyProcessor p;
-            setParameter (p, "speed", 7.3f);
+            setParameter (p, QuenbyParameters::Rate::id, 7.3f);
             p.prepareToPlay (sampleRate, 4096);
             auto audio = input;
             run (p, audio, sizes, events);
@@ -66,7 +66,7 @@ TEST (BlockSizeInvariance, atAConstantRateTheOutputIsBitIdenticalWhateverTheHost
 // prepare. A change made at sample s is read at the start b of the first block that starts at or
 // after s and acts from the first tick at or after b: at most (block size - 1) + 63 samples late.
 // Hosts whose blocks read the change within the same tick period give bit-identical output.
-TEST (BlockSizeInvariance, aRateChangeActsAtTheFirstControlTickAfterTheBlockThatReadsIt)
+TEST (BlockSizeInvariance, ARateChangeActsAtTheFirstControlTickAfterTheBlockThatReadsIt)
 {
     const auto sampleRate = 48000.0;
     const auto total = 24000;
@@ -76,12 +76,13 @@ TEST (BlockSizeInvariance, aRateChangeActsAtTheFirstControlTickAfterTheBlockThat
     auto render = [&] (const BlockSizes& sizes, bool withChange)
     {
         QuenbyProcessor p;
-        setParameter (p, "speed", 2.0f);
+        setParameter (p, QuenbyParameters::Rate::id, 2.0f);
         p.prepareToPlay (sampleRate, 4096);
         auto audio = input;
         std::vector<Event> events;
         if (withChange)
-            events.push_back ({ changeAt, [] (QuenbyProcessor& q) { setParameter (q, "speed", 9.0f); } });
+            events.push_back ({ changeAt, [] (QuenbyProcessor& q)
+                                { setParameter (q, QuenbyParameters::Rate::id, 9.0f); } });
         run (p, audio, sizes, events, false);
         return audio;
     };

@@ -68,7 +68,7 @@ std::vector<std::pair<std::string, BlockSizes>> blockSchedules()
 }
 } // namespace
 
-TEST (BypassGuarantee, afterTheTenMillisecondFadeTheOutputIsTheInputBitForBit)
+TEST (BypassGuarantee, AfterTheTenMillisecondFadeTheOutputIsTheInputBitForBit)
 {
     for (const auto sampleRate : commonSampleRates)
         for (const auto& [scheduleName, sizes] : blockSchedules())
@@ -80,7 +80,7 @@ TEST (BypassGuarantee, afterTheTenMillisecondFadeTheOutputIsTheInputBitForBit)
                 ASSERT_LE (fade, (int) std::ceil (0.01 * sampleRate)); // the fade is the 10 ms we publish
 
                 QuenbyProcessor p;
-                setParameter (p, "speed", rate);
+                setParameter (p, QuenbyParameters::Rate::id, rate);
                 p.prepareToPlay (sampleRate, 4096);
 
                 auto audio = noise (2, total, 11);
@@ -96,7 +96,7 @@ TEST (BypassGuarantee, afterTheTenMillisecondFadeTheOutputIsTheInputBitForBit)
 // During a fade the output is the linear crossfade y = x + m (w - x) between the dry input x and
 // the full chorus w, m moving by 1/(0.01 sr) per sample. So no output step exceeds the larger of
 // the dry and chorus steps by more than that share of their difference: nothing clicks.
-TEST (BypassGuarantee, eachFadeIsTheLinearCrossfadeSoNoStepExceedsWhatTheRampAllows)
+TEST (BypassGuarantee, EachFadeIsTheLinearCrossfadeSoNoStepExceedsWhatTheRampAllows)
 {
     for (const auto sampleRate : commonSampleRates)
         for (const auto& [scheduleName, sizes] : blockSchedules())
@@ -108,7 +108,7 @@ TEST (BypassGuarantee, eachFadeIsTheLinearCrossfadeSoNoStepExceedsWhatTheRampAll
                 const auto total = at (0.1);
 
                 QuenbyProcessor p;
-                setParameter (p, "speed", rate);
+                setParameter (p, QuenbyParameters::Rate::id, rate);
                 p.prepareToPlay (sampleRate, 4096);
                 auto audio = noise (2, total, 23);
                 const auto dry = audio;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuenbyProcessor.h"
+#include "TestHelpers.h"
 #include "TestSignals.h"
 
 #include <cmath>
@@ -13,17 +14,6 @@
     parameters' host interface, a prepare, then blocks cut from a longer signal. */
 namespace hosting
 {
-inline void setParameter (QuenbyProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-inline float parameterValue (QuenbyProcessor& p, const char* id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
-
 inline bool useLayout (QuenbyProcessor& p, int numChannels)
 {
     const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -98,11 +88,6 @@ inline void run (QuenbyProcessor& p, juce::AudioBuffer<float>& audio, const Bloc
 
         start += std::max (length, 0);
     }
-}
-
-inline bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
 /** Index of the first sample at or after `from` where the two buffers differ in any bit, or -1. */

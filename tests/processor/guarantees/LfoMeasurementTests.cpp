@@ -22,7 +22,7 @@ DelayTrack measureDelay (double sampleRate, float rate, double duration)
 {
     QuenbyProcessor p;
     EXPECT_TRUE (useLayout (p, 1));
-    setParameter (p, "speed", rate);
+    setParameter (p, QuenbyParameters::Rate::id, rate);
     p.prepareToPlay (sampleRate, 4096);
 
     const auto probeHz = 500.0;
@@ -112,7 +112,7 @@ Sweep analyse (const DelayTrack& track)
 
 // Rate r moves the LFO geometrically from 0.15 Hz to 5 Hz and the depth from 3 ms to 0.6 ms, both
 // around a 7 ms centre: f = 0.15 (5 / 0.15)^(r/10), depth = 3 ms (0.6 / 3)^(r/10).
-TEST (LfoMeasurement, frequencyAndDepthReadFromTheOutputFollowTheRateMappingAtEverySampleRate)
+TEST (LfoMeasurement, FrequencyAndDepthReadFromTheOutputFollowTheRateMappingAtEverySampleRate)
 {
     for (const auto sampleRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
         for (const auto rate : { 0.0f, 3.0f, 6.5f, 10.0f })

@@ -9,7 +9,7 @@ using namespace hosting;
 // The chorus is linear and dual mono, so a stereo mix folded to mono sounds as if the fold had
 // come first: processing L and R and summing equals processing L + R, up to float rounding (each
 // path rounds its delay line, low-pass tap and output once per sample).
-TEST (MonoCompatibility, processingLeftAndRightThenSummingEqualsProcessingTheirSum)
+TEST (MonoCompatibility, ProcessingLeftAndRightThenSummingEqualsProcessingTheirSum)
 {
     struct Case
     {
@@ -38,7 +38,7 @@ TEST (MonoCompatibility, processingLeftAndRightThenSummingEqualsProcessingTheirS
         {
             QuenbyProcessor p;
             EXPECT_TRUE (useLayout (p, input.getNumChannels()));
-            setParameter (p, "speed", c.rate);
+            setParameter (p, QuenbyParameters::Rate::id, c.rate);
             p.prepareToPlay (c.sampleRate, 512);
             auto audio = input;
             run (p, audio, randomBlocks (1, 1024, 13), events);

@@ -63,7 +63,7 @@ private:
             // |dry| <= 0.5 and the low-pass never exceeds its input, so 0.7296 (0.5 + 0.5) bounds it.
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < n; ++i)
-                    if (! (std::abs (block.getSample (c, i)) <= 0.7296f + 1e-6f))
+                    if (! (std::abs (block.getSample (c, i)) <= peakForInputWithinHalfScale))
                     {
                         ++badBlockCount;
                         c = 2;
@@ -79,10 +79,10 @@ private:
     std::thread thread;
 };
 
-juce::MemoryBlock stateWith (float speed, bool on)
+juce::MemoryBlock stateWith (float rate, bool on)
 {
     QuenbyProcessor source;
-    setParameter (source, "speed", speed);
+    setParameter (source, QuenbyParameters::Rate::id, rate);
     setParameter (source, "on", on ? 1.0f : 0.0f);
     juce::MemoryBlock block;
     source.getStateInformation (block);
@@ -100,7 +100,7 @@ void runMessageLoopFor (std::chrono::milliseconds duration)
 }
 } // namespace
 
-TEST (ThreadedProcessor, parametersChangedFromAnotherThreadWhileAudioRunsKeepEveryBlockFiniteAndBounded)
+TEST (ThreadedProcessor, ParametersChangedFromAnotherThreadWhileAudioRunsKeepEveryBlockFiniteAndBounded)
 {
     QuenbyProcessor p;
     p.prepareToPlay (48000.0, 4096);
@@ -112,7 +112,7 @@ TEST (ThreadedProcessor, parametersChangedFromAnotherThreadWhileAudioRunsKeepEve
             [&]
             {
                 std::mt19937 random (5);
-                auto* rate = p.parameters.getParameter ("speed");
+                auto* rate = p.parameters.getParameter (QuenbyParameters::Rate::id);
                 auto* on = p.parameters.getParameter ("on");
                 while (automating)
                 {
@@ -142,7 +142,7 @@ TEST (ThreadedProcessor, parametersChangedFromAnotherThreadWhileAudioRunsKeepEve
     EXPECT_EQ (firstDifference (tail, dry, 480), -1);
 }
 
-TEST (ThreadedProcessor, stateSavedAndRestoredWhileAudioRunsEndsWithExactlyTheLastRestoredValues)
+TEST (ThreadedProcessor, StateSavedAndRestoredWhileAudioRunsEndsWithExactlyTheLastRestoredValues)
 {
     QuenbyProcessor p;
     p.prepareToPlay (44100.0, 4096);
@@ -178,14 +178,14 @@ TEST (ThreadedProcessor, stateSavedAndRestoredWhileAudioRunsEndsWithExactlyTheLa
 
     EXPECT_GT (saves.load(), 10);
     EXPECT_EQ (wellFormedSaves.load(), saves.load());
-    EXPECT_EQ (parameterValue (p, "speed"), 9.5f);
+    EXPECT_EQ (parameterValue (p, QuenbyParameters::Rate::id), 9.5f);
     EXPECT_EQ (parameterValue (p, "on"), 0.0f);
     juce::MemoryBlock finalState;
     p.getStateInformation (finalState);
     EXPECT_EQ (finalState, states[1]);
 }
 
-TEST (ThreadedProcessor, theEditorFollowsParametersChangedFromOtherThreadsWhileAudioRuns)
+TEST (ThreadedProcessor, TheEditorFollowsParametersChangedFromOtherThreadsWhileAudioRuns)
 {
     QuenbyProcessor p (
         [] (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters) {
@@ -202,7 +202,7 @@ TEST (ThreadedProcessor, theEditorFollowsParametersChangedFromOtherThreadsWhileA
             [&]
             {
                 std::mt19937 random (9);
-                auto* rate = p.parameters.getParameter ("speed");
+                auto* rate = p.parameters.getParameter (QuenbyParameters::Rate::id);
                 auto* on = p.parameters.getParameter ("on");
                 while (automating)
                 {

@@ -1,4 +1,5 @@
 #include "QuenbyProcessor.h"
+#include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -84,12 +85,6 @@ struct Change
     float value;
 };
 
-void setParameter (QuenbyProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 /** The processor driven in the test as a host would: blocks on a grid of `blockSize` from the
     start, split wherever a change falls inside one. */
 juce::AudioBuffer<float> processDirectly (const Audio& input, int blockSize, float rate, bool on,
@@ -104,7 +99,7 @@ juce::AudioBuffer<float> processDirectly (const Audio& input, int blockSize, flo
     EXPECT_TRUE (processor.setBusesLayout (layout));
 
     processor.setNonRealtime (true);
-    setParameter (processor, "speed", rate);
+    setParameter (processor, QuenbyParameters::Rate::id, rate);
     setParameter (processor, "on", on ? 1.0f : 0.0f);
     processor.prepareToPlay (input.sampleRate, blockSize);
 
@@ -138,11 +133,6 @@ juce::AudioBuffer<float> processDirectly (const Audio& input, int blockSize, flo
 
     processor.releaseResources();
     return output;
-}
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
 /** Bit-for-bit equality of samples [from, to) of every channel (to < 0: to the end). */
@@ -740,10 +730,10 @@ TEST_F (RenderTool, TimedChangesTakeEffectExactlyAtTheirSample)
 
     const auto rendered = readAudio (output).samples;
     EXPECT_TRUE (identical (rendered, processDirectly (input, 512, 3.0f, true, false,
-                                                       { { 4800, "speed", 9.0f },
+                                                       { { 4800, QuenbyParameters::Rate::id, 9.0f },
                                                          { 7200, "on", 0.0f },
                                                          { 9600, "on", 1.0f },
-                                                         { 9600, "speed", 1.0f } })));
+                                                         { 9600, QuenbyParameters::Rate::id, 1.0f } })));
 
     // Independently of the processor run above: the 10 ms fade after the switch-off at sample
     // 7200 leaves 1/480 of the chorus at sample 7678 and none from 7679 on (the last step's tiny

@@ -7,7 +7,8 @@
     The processor, the pedal face, the tools and the tests all read them from here.
 
     Hosts save projects and automation against the IDs, so they never change. The Rate lever's ID
-    is "speed", the name it had before it was called Rate; everything else calls it Rate. */
+    is "speed", the name it had before it was called Rate: code that means the ID says Rate::id,
+    and everything else calls it Rate. */
 struct QuenbyParameters
 {
     struct Rate
