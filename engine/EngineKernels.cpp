@@ -602,33 +602,52 @@ inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, c
     };
 
     // Most groups need no flush at all, and a few comparisons show it. Where every slot a group's
-    // taps read and every input is a float of at least 2^-72, all of them are multiples of 2^-95,
-    // and the taps' differences come out zero or above 2^-95, the taps zero or above 2^-125. Where
-    // no tap is zero, each low-pass step (its pole above 2^-100) comes out zero or above 2^-278,
-    // and each low-pass value zero or above 2^-178, whatever the value before the group; and from
-    // inputs and wet signals like those, the mix and the output come out zero or above 2^-126.
-    // Non-finite values pass every flush unchanged, and the low-pass ends the group finite unless
-    // it met one. So where all this holds, every flush would keep its value, and the group goes
-    // without them. Returns false, having changed nothing but the recorded slots, where it does not.
+    // taps read and every input is zero or a float of at least 2^-72, all of them are multiples of
+    // 2^-95, and the taps' differences come out zero or above 2^-95, the taps zero or above
+    // 2^-125. Where no tap and no input is zero, each low-pass step (its pole above 2^-100) comes
+    // out zero or above 2^-278 and each low-pass value zero or above 2^-178, whatever the value
+    // before the group, and from those the wet signal, the mix and the output come out zero or
+    // above 2^-126. Where every tap and the low-pass before the group are zero, as in silence, the
+    // low-pass and the wet signal stay zero, and the mix and output are the input's. Non-finite
+    // values pass every flush unchanged, and the low-pass ends the group finite unless it met one.
+    // So where all this holds, every flush would keep its value, and the group goes without them.
+    // Returns false, having changed nothing but the recorded slots, where it does not.
     const auto floatFloor = wasm_f32x4_splat (0x1p-72f);
     const auto quick = l.tonePole >= 0x1p-100 && r.tonePole >= 0x1p-100;
     auto tone = wasm_f64x2_make (l.toneState, r.toneState);
     const auto quickGroup = [&] (int k, v128_t leftA, v128_t leftB, v128_t rightA, v128_t rightB)
     {
+        // The common case first: no slot or input zero, or below 2^-72.
+        const auto noFloat = wasm_f32x4_splat (0.0f);
+        const auto leftInput = wasm_v128_load (left + k), rightInput = wasm_v128_load (right + k);
+        const auto allOf = [&] (auto&& test)
+        {
+            return wasm_i32x4_all_true (
+                wasm_v128_and (wasm_v128_and (wasm_v128_and (test (leftA), test (leftB)),
+                                              wasm_v128_and (test (rightA), test (rightB))),
+                               wasm_v128_and (test (leftInput), test (rightInput))));
+        };
         const auto above = [&] (v128_t v) { return wasm_f32x4_ge (wasm_f32x4_abs (v), floatFloor); };
-        const auto inputs = wasm_v128_and (
-            wasm_v128_and (wasm_v128_and (above (leftA), above (leftB)),
-                           wasm_v128_and (above (rightA), above (rightB))),
-            wasm_v128_and (above (wasm_v128_load (left + k)), above (wasm_v128_load (right + k))));
-        if (! wasm_i32x4_all_true (inputs))
+        const auto zeroOrAbove = [&] (v128_t v)
+        { return wasm_v128_or (wasm_f32x4_eq (v, noFloat), above (v)); };
+        const auto noneZero = allOf (above);
+        if (! noneZero && ! allOf (zeroOrAbove))
             return false;
 
         v128_t leftLow, leftHigh, rightLow, rightHigh, leftFloats, rightFloats;
         interpolate (false, k, leftA, leftB, leftLow, leftHigh, leftFloats);
         interpolate (false, k, rightA, rightB, rightLow, rightHigh, rightFloats);
-        const auto noTap = wasm_f32x4_splat (0.0f);
-        if (! wasm_i32x4_all_true (
-                wasm_v128_and (wasm_f32x4_ne (leftFloats, noTap), wasm_f32x4_ne (rightFloats, noTap))))
+        const auto sounding =
+            noneZero && wasm_i32x4_all_true (wasm_v128_and (wasm_f32x4_ne (leftFloats, noFloat),
+                                                            wasm_f32x4_ne (rightFloats, noFloat)));
+        const auto silent = [&]
+        {
+            const auto taps =
+                wasm_v128_and (wasm_v128_or (leftFloats, rightFloats), wasm_i32x4_splat (0x7fffffff));
+            const auto before = wasm_v128_and (tone, wasm_i64x2_splat (0x7fffffffffffffffll));
+            return ! wasm_v128_any_true (wasm_v128_or (taps, before));
+        };
+        if (! sounding && ! silent())
             return false;
 
         const v128_t taps[frames] = { wasm_i64x2_shuffle (leftLow, rightLow, 0, 2),
