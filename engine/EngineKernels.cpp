@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 // GCC and Clang compile a function again for wider vectors and ask the CPU at run time whether it
 // runs them; a portable build (or another compiler) keeps to the baseline.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) && ! defined(QUENBY_ENGINE_PORTABLE)
@@ -24,8 +28,9 @@ constexpr double outputGain = 0.7296; // dry and wet each at about -2.74 dB
 // The plug-in runs with denormals flushed: a denormal operand reads as zero and a denormal result
 // becomes a zero of its sign. WebAssembly has no such mode, so there the engine flushes them
 // itself wherever its arithmetic can meet or make one (its input, the taps, the low-pass decaying
-// on silence, the output), giving the plug-in's bits, and takes every sample one at a time.
-// Elsewhere this compiles to nothing.
+// on silence, the output), giving the plug-in's bits. Without SIMD it takes every sample one at a
+// time; with SIMD a stereo span goes through the lanes of its own loops below. Elsewhere this
+// compiles to nothing.
 #if defined(__wasm__)
 constexpr bool flushesDenormalsItself = true;
 #else
@@ -410,6 +415,332 @@ inline void renderVoiceLoops (ChorusVoice& voice, const Sweep& sweep, const doub
     channel.storeInto (voice);
 }
 
+#if defined(__wasm_simd128__)
+// WebAssembly with SIMD: the two channels of a frame side by side in the lanes of one vector, with
+// the single-sample path's operations and flushes, lane by lane, in its order. The flush keeps the
+// sign bit of a value below the smallest normal and clears the rest, as copysign (0, x) does.
+//
+// Frames [from, length) of both channels: what WetChannel::process does to each, in lanes 0 and 1.
+inline void renderPairFrames (WetChannel& l, WetChannel& r, const Sweep& sweep, const double* mixes,
+                              float* left, float* right, int from, int length) noexcept
+{
+    auto tone = wasm_f64x2_make (l.toneState, r.toneState);
+    const auto pole = wasm_f64x2_make (l.tonePole, r.tonePole);
+    const auto gain = wasm_f64x2_splat (outputGain);
+    const auto infinity = wasm_f64x2_splat (std::numeric_limits<double>::infinity());
+    const auto floatMin = wasm_f32x4_splat (std::numeric_limits<float>::min());
+    const auto floatMagnitude = wasm_i32x4_splat (0x7fffffff);
+    const auto doubleMin = wasm_f64x2_splat (std::numeric_limits<double>::min());
+    const auto doubleMagnitude = wasm_i64x2_splat (0x7fffffffffffffffll);
+    const auto zero = wasm_f32x4_splat (0.0f);
+    const auto one = wasm_f64x2_splat (1.0);
+
+    const auto flushFloats = [&] (v128_t v)
+    {
+        const auto tiny = wasm_f32x4_lt (wasm_f32x4_abs (v), floatMin);
+        return wasm_v128_andnot (v, wasm_v128_and (tiny, floatMagnitude));
+    };
+    const auto flushDoubles = [&] (v128_t v)
+    {
+        const auto tiny = wasm_f64x2_lt (wasm_f64x2_abs (v), doubleMin);
+        return wasm_v128_andnot (v, wasm_v128_and (tiny, doubleMagnitude));
+    };
+
+    auto* const leftBuffer = l.buffer;
+    auto* const rightBuffer = r.buffer;
+    const auto leftMask = l.mask, rightMask = r.mask;
+    auto leftWrite = l.writeIndex, rightWrite = r.writeIndex;
+
+    for (int k = from; k < length; ++k)
+    {
+        const auto inLeft = left[k], inRight = right[k];
+        leftBuffer[leftWrite] = inLeft;
+        rightBuffer[rightWrite] = inRight;
+        leftWrite = (leftWrite + 1) & leftMask;
+        rightWrite = (rightWrite + 1) & rightMask;
+
+        // Each channel's tap and the slot before it: a, a, b, b.
+        const auto whole = sweep.whole[k];
+        auto ab = wasm_v128_load32_zero (leftBuffer + ((leftWrite - whole) & leftMask));
+        ab = wasm_v128_load32_lane (rightBuffer + ((rightWrite - whole) & rightMask), ab, 1);
+        ab = wasm_v128_load32_lane (leftBuffer + ((leftWrite - whole - 1) & leftMask), ab, 2);
+        ab =
+            flushFloats (wasm_v128_load32_lane (rightBuffer + ((rightWrite - whole - 1) & rightMask), ab, 3));
+        const auto difference = flushFloats (wasm_f32x4_sub (wasm_i32x4_shuffle (ab, ab, 2, 3, 0, 1), ab));
+        const auto interpolated = wasm_f64x2_add (
+            wasm_f64x2_promote_low_f32x4 (ab),
+            wasm_f64x2_mul (wasm_f64x2_promote_low_f32x4 (difference), wasm_f64x2_splat (sweep.fraction[k])));
+        const auto tap =
+            wasm_f64x2_promote_low_f32x4 (flushFloats (wasm_f32x4_demote_f64x2_zero (interpolated)));
+
+        tone = wasm_f64x2_add (tap, flushDoubles (wasm_f64x2_mul (wasm_f64x2_sub (tone, tap), pole)));
+        tone = wasm_v128_and (tone, wasm_f64x2_lt (wasm_f64x2_abs (tone), infinity)); // recovered ()
+
+        const auto input = wasm_f32x4_replace_lane (wasm_f32x4_replace_lane (zero, 0, inLeft), 1, inRight);
+        const auto x = wasm_f64x2_promote_low_f32x4 (flushFloats (input));
+        const auto wet = flushDoubles (wasm_f64x2_mul (tone, gain));
+        const auto mixValue = mixes != nullptr ? wasm_f64x2_splat (mixes[k]) : one;
+        const auto mixed = flushDoubles (
+            wasm_f64x2_mul (mixValue, wasm_f64x2_sub (wasm_f64x2_add (wasm_f64x2_mul (x, gain), wet), x)));
+        const auto output = flushFloats (wasm_f32x4_demote_f64x2_zero (wasm_f64x2_add (x, mixed)));
+        left[k] = wasm_f32x4_extract_lane (output, 0);
+        right[k] = wasm_f32x4_extract_lane (output, 1);
+    }
+
+    l.writeIndex = leftWrite;
+    r.writeIndex = rightWrite;
+    l.toneState = wasm_f64x2_extract_lane (tone, 0);
+    r.toneState = wasm_f64x2_extract_lane (tone, 1);
+}
+
+// Four frames at a time, each stage across them in vector lanes, and the low-pass chain of both
+// channels in the two lanes of one vector. A group that provably needs no flush goes without
+// (below); the others flush as the frames above do, except in the chain, where the flush is
+// checked for instead: while no step of it falls below the smallest normal (nor anything
+// non-finite appears) it would change nothing, and a group where one does is run again frame by
+// frame. Returns the first frame it left for the frame-by-frame loop.
+inline int renderPairGroups (WetChannel& l, WetChannel& r, const Sweep& sweep, const double* mixes,
+                             float* left, float* right, int length) noexcept
+{
+    constexpr int frames = 4;
+    const auto floatMin = wasm_f32x4_splat (std::numeric_limits<float>::min());
+    const auto floatMagnitude = wasm_i32x4_splat (0x7fffffff);
+    const auto doubleMin = wasm_f64x2_splat (std::numeric_limits<double>::min());
+    const auto doubleMagnitude = wasm_i64x2_splat (0x7fffffffffffffffll);
+    const auto infinity = wasm_f64x2_splat (std::numeric_limits<double>::infinity());
+    const auto gain = wasm_f64x2_splat (outputGain);
+    const auto zero = wasm_f64x2_splat (0.0);
+    const auto counting = wasm_i32x4_make (1, 2, 3, 4);
+    const auto flushFloats = [&] (v128_t v)
+    {
+        const auto tiny = wasm_f32x4_lt (wasm_f32x4_abs (v), floatMin);
+        return wasm_v128_andnot (v, wasm_v128_and (tiny, floatMagnitude));
+    };
+    const auto flushDoubles = [&] (v128_t v)
+    {
+        const auto tiny = wasm_f64x2_lt (wasm_f64x2_abs (v), doubleMin);
+        return wasm_v128_andnot (v, wasm_v128_and (tiny, doubleMagnitude));
+    };
+    const auto upper = [] (v128_t v) { return wasm_i32x4_shuffle (v, v, 2, 3, 2, 3); };
+
+    const auto pole = wasm_f64x2_make (l.tonePole, r.tonePole);
+    const auto mask = l.mask;
+    if (r.mask != mask)
+        return 0;
+
+    // One channel's delay-line slots for the taps of frames k to k + 3 (recorded first): a the
+    // slot at each tap, b the one before.
+    const auto loadTaps =
+        [&] (const WetChannel& channel, int32_t start, int k, v128_t wholes, bool even, v128_t& a, v128_t& b)
+    {
+        const auto* buffer = channel.buffer;
+        const auto first = (start + 1 - sweep.whole[k]) & mask;
+        if (even && first >= 1 && first + frames <= mask + 1)
+        {
+            a = wasm_v128_load (buffer + first);
+            b = wasm_v128_load (buffer + first - 1);
+        }
+        else
+        {
+            const auto slots =
+                wasm_v128_and (wasm_i32x4_sub (wasm_i32x4_add (wasm_i32x4_splat (start), counting), wholes),
+                               wasm_i32x4_splat (mask));
+            const auto before =
+                wasm_v128_and (wasm_i32x4_sub (slots, wasm_i32x4_splat (1)), wasm_i32x4_splat (mask));
+            a = wasm_f32x4_make (
+                buffer[wasm_i32x4_extract_lane (slots, 0)], buffer[wasm_i32x4_extract_lane (slots, 1)],
+                buffer[wasm_i32x4_extract_lane (slots, 2)], buffer[wasm_i32x4_extract_lane (slots, 3)]);
+            b = wasm_f32x4_make (
+                buffer[wasm_i32x4_extract_lane (before, 0)], buffer[wasm_i32x4_extract_lane (before, 1)],
+                buffer[wasm_i32x4_extract_lane (before, 2)], buffer[wasm_i32x4_extract_lane (before, 3)]);
+        }
+    };
+
+    // The taps themselves, as two pairs of doubles; `flushed` false where no flush can change them.
+    const auto interpolate =
+        [&] (bool flushed, int k, v128_t a, v128_t b, v128_t& low, v128_t& high, v128_t& floats)
+    {
+        const auto flushedFloats = [&] (v128_t v) { return flushed ? flushFloats (v) : v; };
+        a = flushedFloats (a);
+        const auto difference = flushedFloats (wasm_f32x4_sub (flushedFloats (b), a));
+        const auto fractionLow = wasm_v128_load (sweep.fraction + k);
+        const auto fractionHigh = wasm_v128_load (sweep.fraction + k + 2);
+        const auto tapLow =
+            wasm_f64x2_add (wasm_f64x2_promote_low_f32x4 (a),
+                            wasm_f64x2_mul (wasm_f64x2_promote_low_f32x4 (difference), fractionLow));
+        const auto tapHigh =
+            wasm_f64x2_add (wasm_f64x2_promote_low_f32x4 (upper (a)),
+                            wasm_f64x2_mul (wasm_f64x2_promote_low_f32x4 (upper (difference)), fractionHigh));
+        const auto taps = flushedFloats (wasm_i32x4_shuffle (
+            wasm_f32x4_demote_f64x2_zero (tapLow), wasm_f32x4_demote_f64x2_zero (tapHigh), 0, 1, 4, 5));
+        floats = taps;
+        low = wasm_f64x2_promote_low_f32x4 (taps);
+        high = wasm_f64x2_promote_low_f32x4 (upper (taps));
+    };
+
+    const auto mixChannel = [&] (bool flushed, float* samples, int k, v128_t toneLow, v128_t toneHigh)
+    {
+        const auto flushedFloats = [&] (v128_t v) { return flushed ? flushFloats (v) : v; };
+        const auto input = flushedFloats (wasm_v128_load (samples + k));
+        // Fully on, the mix is 1, and the wet part needs no flush: x is a float's value, so where
+        // x * gain + wet comes within a normal of x, it is a multiple of 2^-180 (or x is 0 and it
+        // is the flushed wet itself).
+        const auto mixOne = [&] (v128_t x, v128_t tone, const double* mixValues)
+        {
+            const auto product = wasm_f64x2_mul (tone, gain);
+            const auto wet = flushed ? flushDoubles (product) : product;
+            auto mixed = wasm_f64x2_sub (wasm_f64x2_add (wasm_f64x2_mul (x, gain), wet), x);
+            if (mixValues != nullptr)
+                mixed = flushDoubles (wasm_f64x2_mul (wasm_v128_load (mixValues), mixed));
+            return wasm_f32x4_demote_f64x2_zero (wasm_f64x2_add (x, mixed));
+        };
+        const auto low =
+            mixOne (wasm_f64x2_promote_low_f32x4 (input), toneLow, mixes != nullptr ? mixes + k : nullptr);
+        const auto high = mixOne (wasm_f64x2_promote_low_f32x4 (upper (input)), toneHigh,
+                                  mixes != nullptr ? mixes + k + 2 : nullptr);
+        wasm_v128_store (samples + k, flushedFloats (wasm_i32x4_shuffle (low, high, 0, 1, 4, 5)));
+    };
+
+    // Most groups need no flush at all, and a few comparisons show it. Where every slot a group's
+    // taps read and every input is zero or a float of at least 2^-72, all of them are multiples of
+    // 2^-95, and the taps' differences come out zero or above 2^-95, the taps zero or above
+    // 2^-125. Where no tap and no input is zero, each low-pass step (its pole above 2^-100) comes
+    // out zero or above 2^-278 and each low-pass value zero or above 2^-178, whatever the value
+    // before the group, and from those the wet signal, the mix and the output come out zero or
+    // above 2^-126. Where every tap and the low-pass before the group are zero, as in silence, the
+    // low-pass and the wet signal stay zero, and the mix and output are the input's. Non-finite
+    // values pass every flush unchanged, and the low-pass ends the group finite unless it met one.
+    // So where all this holds, every flush would keep its value, and the group goes without them.
+    // Returns false, having changed nothing but the recorded slots, where it does not.
+    const auto floatFloor = wasm_f32x4_splat (0x1p-72f);
+    const auto quick = l.tonePole >= 0x1p-100 && r.tonePole >= 0x1p-100;
+    auto tone = wasm_f64x2_make (l.toneState, r.toneState);
+    const auto quickGroup = [&] (int k, v128_t leftA, v128_t leftB, v128_t rightA, v128_t rightB)
+    {
+        // The common case first: no slot or input zero, or below 2^-72.
+        const auto noFloat = wasm_f32x4_splat (0.0f);
+        const auto leftInput = wasm_v128_load (left + k), rightInput = wasm_v128_load (right + k);
+        const auto allOf = [&] (auto&& test)
+        {
+            return wasm_i32x4_all_true (
+                wasm_v128_and (wasm_v128_and (wasm_v128_and (test (leftA), test (leftB)),
+                                              wasm_v128_and (test (rightA), test (rightB))),
+                               wasm_v128_and (test (leftInput), test (rightInput))));
+        };
+        const auto above = [&] (v128_t v) { return wasm_f32x4_ge (wasm_f32x4_abs (v), floatFloor); };
+        const auto zeroOrAbove = [&] (v128_t v)
+        { return wasm_v128_or (wasm_f32x4_eq (v, noFloat), above (v)); };
+        const auto noneZero = allOf (above);
+        if (! noneZero && ! allOf (zeroOrAbove))
+            return false;
+
+        v128_t leftLow, leftHigh, rightLow, rightHigh, leftFloats, rightFloats;
+        interpolate (false, k, leftA, leftB, leftLow, leftHigh, leftFloats);
+        interpolate (false, k, rightA, rightB, rightLow, rightHigh, rightFloats);
+        const auto sounding =
+            noneZero && wasm_i32x4_all_true (wasm_v128_and (wasm_f32x4_ne (leftFloats, noFloat),
+                                                            wasm_f32x4_ne (rightFloats, noFloat)));
+        const auto silent = [&]
+        {
+            const auto taps =
+                wasm_v128_and (wasm_v128_or (leftFloats, rightFloats), wasm_i32x4_splat (0x7fffffff));
+            const auto before = wasm_v128_and (tone, wasm_i64x2_splat (0x7fffffffffffffffll));
+            return ! wasm_v128_any_true (wasm_v128_or (taps, before));
+        };
+        if (! sounding && ! silent())
+            return false;
+
+        const v128_t taps[frames] = { wasm_i64x2_shuffle (leftLow, rightLow, 0, 2),
+                                      wasm_i64x2_shuffle (leftLow, rightLow, 1, 3),
+                                      wasm_i64x2_shuffle (leftHigh, rightHigh, 0, 2),
+                                      wasm_i64x2_shuffle (leftHigh, rightHigh, 1, 3) };
+        auto chained = tone;
+        v128_t steps[frames];
+        for (int i = 0; i < frames; ++i)
+        {
+            chained = wasm_f64x2_add (taps[i], wasm_f64x2_mul (wasm_f64x2_sub (chained, taps[i]), pole));
+            steps[i] = chained;
+        }
+        if (! wasm_i64x2_all_true (wasm_f64x2_lt (wasm_f64x2_abs (chained), infinity)))
+            return false;
+
+        tone = chained;
+        mixChannel (false, left, k, wasm_i64x2_shuffle (steps[0], steps[1], 0, 2),
+                    wasm_i64x2_shuffle (steps[2], steps[3], 0, 2));
+        mixChannel (false, right, k, wasm_i64x2_shuffle (steps[0], steps[1], 1, 3),
+                    wasm_i64x2_shuffle (steps[2], steps[3], 1, 3));
+        return true;
+    };
+    int k = 0;
+
+    for (; k + frames <= length; k += frames)
+    {
+        const auto leftStart = l.writeIndex, rightStart = r.writeIndex;
+        if (leftStart + frames > mask + 1 || rightStart + frames > mask + 1)
+            break; // the frame-by-frame loop wraps round the ring
+
+        std::memcpy (l.buffer + leftStart, left + k, frames * sizeof (float));
+        std::memcpy (r.buffer + rightStart, right + k, frames * sizeof (float));
+
+        const auto wholes = wasm_v128_load (sweep.whole + k);
+        const auto even = wasm_i32x4_all_true (wasm_i32x4_eq (wholes, wasm_i32x4_splat (sweep.whole[k])));
+        v128_t leftA, leftB, rightA, rightB;
+        loadTaps (l, leftStart, k, wholes, even, leftA, leftB);
+        loadTaps (r, rightStart, k, wholes, even, rightA, rightB);
+
+        if (quick && quickGroup (k, leftA, leftB, rightA, rightB))
+        {
+            l.writeIndex = (leftStart + frames) & mask;
+            r.writeIndex = (rightStart + frames) & mask;
+            continue;
+        }
+
+        v128_t leftLow, leftHigh, rightLow, rightHigh, unused;
+        interpolate (true, k, leftA, leftB, leftLow, leftHigh, unused);
+        interpolate (true, k, rightA, rightB, rightLow, rightHigh, unused);
+
+        // Frame by frame, both channels in one vector.
+        const v128_t taps[frames] = { wasm_i64x2_shuffle (leftLow, rightLow, 0, 2),
+                                      wasm_i64x2_shuffle (leftLow, rightLow, 1, 3),
+                                      wasm_i64x2_shuffle (leftHigh, rightHigh, 0, 2),
+                                      wasm_i64x2_shuffle (leftHigh, rightHigh, 1, 3) };
+        const auto toneBefore = tone;
+        v128_t tones[frames];
+        auto tiny = wasm_i64x2_splat (0);
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto product = wasm_f64x2_mul (wasm_f64x2_sub (tone, taps[i]), pole);
+            tiny = wasm_v128_or (tiny, wasm_v128_and (wasm_f64x2_lt (wasm_f64x2_abs (product), doubleMin),
+                                                      wasm_f64x2_ne (product, zero)));
+            tone = wasm_f64x2_add (taps[i], product);
+            tones[i] = tone;
+        }
+
+        if (wasm_v128_any_true (tiny) ||
+            ! wasm_i64x2_all_true (wasm_f64x2_lt (wasm_f64x2_abs (tone), infinity)))
+        {
+            // Start the group again, one frame at a time, from where it began.
+            l.toneState = wasm_f64x2_extract_lane (toneBefore, 0);
+            r.toneState = wasm_f64x2_extract_lane (toneBefore, 1);
+            renderPairFrames (l, r, sweep, mixes, left, right, k, k + frames);
+            tone = wasm_f64x2_make (l.toneState, r.toneState);
+            continue;
+        }
+
+        l.writeIndex = (leftStart + frames) & mask;
+        r.writeIndex = (rightStart + frames) & mask;
+        mixChannel (true, left, k, wasm_i64x2_shuffle (tones[0], tones[1], 0, 2),
+                    wasm_i64x2_shuffle (tones[2], tones[3], 0, 2));
+        mixChannel (true, right, k, wasm_i64x2_shuffle (tones[0], tones[1], 1, 3),
+                    wasm_i64x2_shuffle (tones[2], tones[3], 1, 3));
+    }
+
+    l.toneState = wasm_f64x2_extract_lane (tone, 0);
+    r.toneState = wasm_f64x2_extract_lane (tone, 1);
+    return k;
+}
+#endif
+
 inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Sweep& sweep, const double* mixes,
                              float* left, float* right, int length) noexcept
 {
@@ -489,6 +820,12 @@ inline void renderPairLoops (ChorusVoice& first, ChorusVoice& second, const Swee
     auto k = groups * groupSize;
     l.writeIndex = (l.writeIndex + k) & l.mask;
     r.writeIndex = (r.writeIndex + k) & r.mask;
+
+#if defined(__wasm_simd128__)
+    k = renderPairGroups (l, r, sweep, mixes, left, right, length);
+    renderPairFrames (l, r, sweep, mixes, left, right, k, length);
+    k = length;
+#endif
 
     for (; k < length; ++k)
     {

@@ -26,11 +26,13 @@ describe('the page', () => {
         await server?.close();
     });
 
-    for (const ratio of [1, 2]) {
-        test(`loads and plays the demo clip at ${ratio}x with a clean console and only its own files`, async () => {
+    // At 1x in a browser without WebAssembly SIMD, which loads the engine's other build.
+    for (const [ratio, simd] of [[1, false], [2, true]]) {
+        test(`loads and plays the demo clip at ${ratio}x${simd ? '' : ' without WebAssembly SIMD'} with a clean console and only its own files`, async () => {
             server.requests.length = 0;
             const { page, problems, requests } = await openPage(browser, `${server.origin}/`, {
                 viewport: { width: 1000, height: 640, deviceScaleFactor: ratio },
+                simd,
             });
 
             await page.click('#play-demo');

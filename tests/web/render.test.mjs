@@ -30,14 +30,15 @@ const settings = {
     '3.00': async () => {},
 };
 
-// Each file the page renders once, compared with quenby-render at each block size.
+// Each file the page renders once, compared with quenby-render at each block size; `plain` ones
+// also in a browser without WebAssembly SIMD, where the page loads the engine's other build.
 const cases = [
-    { file: 'awkward', rate: '0.80', blocks: [512, 37] },
+    { file: 'awkward', rate: '0.80', blocks: [512, 37], plain: true },
     { file: 'awkward', rate: '4.56', blocks: [512, 37] },
     { file: 'awkward', rate: '4.52', blocks: [64] },
-    { file: 'awkward', rate: '10.00', blocks: [512, 37] },
-    { file: 'mono', rate: '7.30', blocks: [1000] },
-    { file: 'demo', rate: '3.00', blocks: [512], off: true },
+    { file: 'awkward', rate: '10.00', blocks: [512, 37], plain: true },
+    { file: 'mono', rate: '7.30', blocks: [1000], plain: true },
+    { file: 'demo', rate: '3.00', blocks: [512], off: true, plain: true },
     { file: 'aiff16', rate: '4.56', blocks: [512] },
     { file: 'aifcSowt24', rate: '0.80', blocks: [512] },
     { file: 'aifcFloat', rate: '10.00', blocks: [512] },
@@ -88,10 +89,12 @@ describe('the offline render equals quenby-render', () => {
         await server?.close();
     });
 
-    for (const c of cases) {
-        test(`${c.file} at Rate ${c.rate}${c.off ? ', off' : ''}`, async () => {
-            const { page, problems } = await openPage(browser, `${server.origin}/`);
-            const downloads = join(folder, `downloads-${c.file}-${c.rate}`);
+    for (const [c, simd] of cases.flatMap((c) => (c.plain ? [[c, true], [c, false]] : [[c, true]]))) {
+        test(`${c.file} at Rate ${c.rate}${c.off ? ', off' : ''}${simd ? '' : ', without WebAssembly SIMD'}`, async () => {
+            const { page, problems, requests } = await openPage(browser, `${server.origin}/`, { simd });
+            const engine = simd ? '/quenby-chorus-simd.wasm' : '/quenby-chorus.wasm';
+            assert.deepEqual(requests.filter((url) => url.endsWith('.wasm')).map((url) => new URL(url).pathname), [engine]);
+            const downloads = join(folder, `downloads-${c.file}-${c.rate}${simd ? '' : '-plain'}`);
             rmSync(downloads, { recursive: true, force: true });
             const session = await page.createCDPSession();
             await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });

@@ -1,6 +1,7 @@
 // The live path, the chorus in an audio worklet fed render quantum by quantum, gives the samples
 // of the offline path for the same input, Rate and On changes included: the worklet run inside an
-// OfflineAudioContext and the offline render at the quantum's block size.
+// OfflineAudioContext and the offline render at the quantum's block size. The engine's build with
+// WebAssembly SIMD runs both; its plain build, for browsers without SIMD, gives the same offline.
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -48,7 +49,8 @@ describe('the worklet gives the offline render', () => {
                 const { compileChorusModule, ChorusInstance } = await import('./js/chorus-instance.js');
                 const { renderOffline } = await import('./js/offline-render.js');
                 const { legalRate } = await import('./js/rate.js');
-                const module = await compileChorusModule();
+                const module = await compileChorusModule(new URL('quenby-chorus-simd.wasm', location.href));
+                const plainModule = await compileChorusModule(new URL('quenby-chorus.wasm', location.href));
                 const quantum = 128;
                 const length = Math.round(c.sampleRate * 1.2);
 
@@ -88,12 +90,14 @@ describe('the worklet gives the offline render', () => {
                 source.start(0);
                 const live = await context.startRendering();
 
-                const offline = renderOffline(await ChorusInstance.instantiate(module), input, c.sampleRate, {
+                const settings = {
                     rate: c.rate,
                     on: c.on,
                     blockSize: quantum,
                     changes: c.changes.map(({ quantum: q, ...change }) => ({ sample: q * quantum, ...change })),
-                });
+                };
+                const offline = renderOffline(await ChorusInstance.instantiate(module), input, c.sampleRate, settings);
+                const plain = renderOffline(await ChorusInstance.instantiate(plainModule), input, c.sampleRate, settings);
 
                 const bits = (x) => new Uint32Array(x.buffer, x.byteOffset, x.length);
                 const differences = [];
@@ -106,13 +110,15 @@ describe('the worklet gives the offline render', () => {
                             first = i;
                     differences.push(first);
                 }
+                const plainDifferences = offline.map((samples, ch) => bits(samples).findIndex((v, i) => v !== bits(plain[ch])[i]));
 
                 // The chorus did something: the output is not the input.
                 const changed = bits(offline[0]).some((v, i) => v !== bits(input[0])[i]);
-                return { differences, changed };
+                return { differences, plainDifferences, changed };
             }, c);
 
             assert.deepEqual(result.differences, [-1, -1], 'first differing sample of each output channel');
+            assert.deepEqual(result.plainDifferences, Array(c.channels).fill(-1), 'first sample where the plain build differs');
             assert.ok(result.changed);
             assert.deepEqual(problems, []);
         });

@@ -7,42 +7,15 @@
 #   grows_without_showing_what_is_behind.sh STANDALONE   (on a display with a white root window)
 set -euo pipefail
 
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
-
 app=$1
-[[ -x $app ]] || fail "no Standalone app at $app"
-for tool in xdotool import convert; do
-    command -v "$tool" > /dev/null || fail "$tool not found (Debian packages xdotool, imagemagick)"
-done
-[[ -n ${DISPLAY:-} ]] || fail "no DISPLAY"
-
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenby-standalone-grows.XXXXXX")
-app_pid=
-cleanup() {
-    [[ -z $app_pid ]] || { kill -CONT "$app_pid" && kill "$app_pid"; } 2> /dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-export HOME=$scratch
+. "$(dirname "$0")/app_window.sh"
+needs_tools xdotool import convert
 
 # The root window is white where nothing covers it: the test needs something bright behind.
 import -window root -crop 1x1+0+0 -depth 8 txt:- | grep -qi '#FFFFFF' ||
     fail "the display's root window is not white (Xvfb -wr)"
 
-env ${QUENBY_APP_PRELOAD:+"LD_PRELOAD=$QUENBY_APP_PRELOAD"} "$app" > "$scratch/app.log" 2>&1 &
-app_pid=$!
-window=
-for _ in $(seq 120); do
-    window=$(xdotool search --onlyvisible --name '^Quenby$' 2> /dev/null | head -n 1) || true
-    [[ -n $window ]] && break
-    kill -0 "$app_pid" 2> /dev/null || fail "the app ended before it showed a window"
-    sleep 0.25
-done
-[[ -n $window ]] || fail "no window named Quenby appeared within 30 s"
-sleep 2 # its first paints
+start_app 2
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 kill -STOP "$app_pid"

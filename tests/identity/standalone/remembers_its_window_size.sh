@@ -5,43 +5,11 @@
 # next start the window has the size it was closed at.
 #
 #   remembers_its_window_size.sh STANDALONE      (on a display: see on_virtual_display.sh)
-#
-# QUENBY_APP_PRELOAD names libraries to keep loaded in the app for its whole run (LD_PRELOAD; the
-# sanitizer build sets it, see CMakeLists.txt).
 set -euo pipefail
 
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
-
 app=$1
-[[ -x $app ]] || fail "no Standalone app at $app"
-command -v xdotool > /dev/null || fail "xdotool not found (Debian package xdotool)"
-[[ -n ${DISPLAY:-} ]] || fail "no DISPLAY"
-
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenby-standalone-size.XXXXXX")
-app_pid=
-cleanup() {
-    [[ -z $app_pid ]] || kill "$app_pid" 2> /dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-export HOME=$scratch
-
-start_app() {
-    env ${QUENBY_APP_PRELOAD:+"LD_PRELOAD=$QUENBY_APP_PRELOAD"} "$app" > "$scratch/app.log" 2>&1 &
-    app_pid=$!
-    window=
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^Quenby$' 2> /dev/null | head -n 1) || true
-        [[ -n $window ]] && break
-        kill -0 "$app_pid" 2> /dev/null || fail "the app ended before it showed a window: $(cat "$scratch/app.log")"
-        sleep 0.1
-    done
-    [[ -n $window ]] || fail "no window named Quenby within 10 s"
-    sleep 0.5 # its first layout and paint
-}
+. "$(dirname "$0")/app_window.sh"
+needs_tools xdotool
 
 size_of_window() {
     xdotool getwindowgeometry --shell "$window" | awk -F= '/^WIDTH|^HEIGHT/ { printf "%s ", $2 }'

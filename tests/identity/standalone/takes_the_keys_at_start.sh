@@ -8,42 +8,13 @@
 # two buttons of the window's own must show the ring (the framework's look alone only tints them).
 #
 #   takes_the_keys_at_start.sh STANDALONE      (on a display: see on_virtual_display.sh)
-#
-# QUENBY_APP_PRELOAD names libraries to keep loaded in the app for its whole run (LD_PRELOAD; the
-# sanitizer build sets it, see CMakeLists.txt).
 set -euo pipefail
 
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
-
 app=$1
-[[ -x $app ]] || fail "no Standalone app at $app"
-for tool in xdotool import compare convert identify; do
-    command -v "$tool" > /dev/null || fail "$tool not found (Debian packages xdotool, imagemagick)"
-done
-[[ -n ${DISPLAY:-} ]] || fail "no DISPLAY"
+. "$(dirname "$0")/app_window.sh"
+needs_tools xdotool import compare convert identify
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenby-standalone-keys.XXXXXX")
-app_pid=
-cleanup() {
-    [[ -z $app_pid ]] || kill "$app_pid" 2> /dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-export HOME=$scratch
-
-env ${QUENBY_APP_PRELOAD:+"LD_PRELOAD=$QUENBY_APP_PRELOAD"} "$app" > "$scratch/app.log" 2>&1 &
-app_pid=$!
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Quenby$' 2> /dev/null | head -n 1) || true
-    [[ -n $window ]] && break
-    kill -0 "$app_pid" 2> /dev/null || fail "the app ended before it showed a window: $(cat "$scratch/app.log")"
-    sleep 0.1
-done
-[[ -n $window ]] || fail "no window named Quenby within 10 s"
+start_app
 
 # Captures the window once it has stopped changing (the bristles follow the lever on a spring).
 shot() { # NAME
@@ -63,7 +34,6 @@ changed() { # A B
     compare -metric AE "$scratch/$1.png" "$scratch/$2.png" null: 2>&1 > /dev/null || true
 }
 
-sleep 0.5 # its first layout and paint
 xdotool windowfocus --sync "$window"
 shot start
 for _ in 1 2 3 4 5 6 7 8 9 10; do

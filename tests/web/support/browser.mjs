@@ -56,9 +56,13 @@ export async function launchBrowser() {
     return browser;
 }
 
-/** A new page that records console errors, uncaught exceptions and every request it makes. */
-export async function openPage(browser, url, { viewport = { width: 1100, height: 760, deviceScaleFactor: 1 } } = {}) {
+/** A new page that records console errors, uncaught exceptions and every request it makes. With
+    `simd: false` it is a browser without WebAssembly SIMD, as far as the page can tell: one that
+    refuses the page's probe for it. */
+export async function openPage(browser, url, { viewport = { width: 1100, height: 760, deviceScaleFactor: 1 }, simd = true } = {}) {
     const page = await browser.newPage();
+    if (!simd)
+        await page.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; });
     const problems = [];
     const requests = [];
 

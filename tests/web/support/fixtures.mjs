@@ -9,7 +9,7 @@ function random(seed) {
     return () => ((state = (state * 1664525 + 1013904223) >>> 0) / 2 ** 32) * 2 - 1;
 }
 
-/** Two channels of tones and noise in quarter seconds: sound, silence, tiny values, sound. */
+/** Two channels of tones and noise in quarter seconds: sound, silence, small and tiny values, sound. */
 export function awkwardStereo(sampleRate, seconds) {
     const n = Math.round(sampleRate * seconds);
     const noise = random(7);
@@ -21,9 +21,12 @@ export function awkwardStereo(sampleRate, seconds) {
         let l = 0.45 * Math.sin(2 * Math.PI * 220 * t) + 0.2 * noise();
         let r = 0.35 * Math.sin(2 * Math.PI * 331 * t) + 0.2 * noise();
 
-        if (quarter === 1 || quarter === 3) {
+        if (quarter === 1) {
             l = 0;
             r = 0;
+        } else if (quarter === 3) {
+            l = 2 ** -71 * noise(); // either side of the smallest that needs no flush in lanes
+            r = 2 ** -70 * noise();
         } else if (quarter === 5) {
             l = 3e-38 * noise(); // around the smallest normal float
             r = 2e-45 * noise(); // denormals

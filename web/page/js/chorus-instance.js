@@ -49,8 +49,24 @@ export class ChorusInstance {
     }
 }
 
+// The smallest module that uses a SIMD instruction: one function that splats an i32 into a v128.
+// A browser without WebAssembly SIMD refuses it.
+const simdProbe = new Uint8Array([
+    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // the magic number and version 1
+    0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b, // types: () -> v128
+    0x03, 0x02, 0x01, 0x00, // one function of that type
+    0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x00, 0xfd, 0x11, 0x0b, // its code: i32.const 0, i32x4.splat
+]);
+
+/** The engine's module for this browser: the build with SIMD where it has it, the one without
+    otherwise. They give the same bits. */
+export function chorusModuleUrl() {
+    const name = WebAssembly.validate(simdProbe) ? 'quenby-chorus-simd.wasm' : 'quenby-chorus.wasm';
+    return new URL(`../${name}`, import.meta.url);
+}
+
 /** Fetches and compiles the engine's module, which workers and worklets then instantiate. */
-export async function compileChorusModule(url = new URL('../quenby-chorus.wasm', import.meta.url)) {
+export async function compileChorusModule(url = chorusModuleUrl()) {
     const response = await fetch(url);
 
     if (!response.ok)
