@@ -32,6 +32,21 @@ public:
     static FaceJson parse (std::string_view text, std::string& error);
 
     FaceJson() = default;
+    FaceJson (const FaceJson&) = default;
+    FaceJson (FaceJson&&) noexcept = default;
+    ~FaceJson() = default;
+
+    /** By copy and swap, so that a value may be given one of its own members. */
+    FaceJson& operator= (FaceJson other) noexcept
+    {
+        std::swap (kind, other.kind);
+        std::swap (flag, other.flag);
+        std::swap (value, other.value);
+        text.swap (other.text);
+        array.swap (other.array);
+        object.swap (other.object);
+        return *this;
+    }
     static FaceJson ofBoolean (bool value);
     static FaceJson ofNumber (double value);
     static FaceJson ofString (std::string value);

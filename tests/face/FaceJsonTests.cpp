@@ -133,8 +133,7 @@ TEST (FaceJson, NestsToItsDepthLimit)
     for (int depth = 1; depth < FaceJson::maxDepth; ++depth)
     {
         ASSERT_EQ (value.items().size(), 1u) << depth;
-        const auto inner = value.items()[0]; // a copy first: assigning frees what it is copied from
-        value = inner;
+        value = value.items()[0]; // a value given its own member keeps it
     }
 
     EXPECT_TRUE (value.isArray() && value.items().empty());
