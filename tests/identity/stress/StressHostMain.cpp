@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -17,32 +16,24 @@ public:
         if (std::getenv ("DISPLAY") != nullptr || ::testing::GTEST_FLAG (list_tests))
             return;
 
-        // A high number nobody else holds (X servers leave a lock file per display). Another test
-        // may take the same number at the same moment: then our server exits at once, and the
-        // socket that appears is the other one's, so a number counts only while ours still runs.
-        for (auto candidate = 100 + (int) (getpid() % 800); candidate < 999; ++candidate)
+        // The server picks a free display number itself and writes it out once it listens
+        // (-displayfd), so tests starting at the same moment never share one.
+        if (! server.start (juce::StringArray{ "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24",
+                                               "-nolisten", "tcp" },
+                            juce::ChildProcess::wantStdOut))
+            return;
+
+        std::string number;
+        for (char c = 0; server.readProcessOutput (&c, 1) == 1 && c != '\n';)
+            number += c;
+
+        if (number.empty() || number.find_first_not_of ("0123456789") != std::string::npos)
         {
-            const auto number = juce::String (candidate);
-            const juce::File socket ("/tmp/.X11-unix/X" + number);
-            if (juce::File ("/tmp/.X" + number + "-lock").exists() || socket.exists())
-                continue;
-
-            if (! server.start (juce::StringArray{ "Xvfb", ":" + number, "-screen", "0", "1280x800x24",
-                                                   "-nolisten", "tcp" },
-                                0))
-                return;
-
-            for (int i = 0; i < 200 && ! socket.exists() && server.isRunning(); ++i)
-                std::this_thread::sleep_for (std::chrono::milliseconds (25));
-            std::this_thread::sleep_for (std::chrono::milliseconds (100));
-
-            if (server.isRunning() && socket.exists())
-            {
-                setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
-                return;
-            }
             server.kill();
+            return;
         }
+
+        setenv ("DISPLAY", (":" + number).c_str(), 1);
     }
 
     ~VirtualDisplay()
