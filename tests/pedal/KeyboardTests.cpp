@@ -37,7 +37,7 @@ struct FocusedEditor : ShownEditor
     void pressButtonKey (const juce::KeyPress& key)
     {
         press (key);
-        runMessagesUntil ([] { return false; }, 30);
+        ASSERT_TRUE (runPostedMessages());
     }
 };
 

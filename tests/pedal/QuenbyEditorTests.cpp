@@ -200,7 +200,7 @@ TEST (QuenbyEditor, BuiltOffTheMessageThreadItShowsTheValuesAtOnceAndLaterChange
     EXPECT_FALSE (litAtOnce);
     EXPECT_FALSE (toggledAtOnce);
 
-    runMessagesUntil ([] { return false; }, 50);
+    ASSERT_TRUE (runPostedMessages());
     setFromHost (atRest.processor, QuenbyParameters::Rate::id, 1.6f);
     EXPECT_NEAR (editor->leverDegrees(), atRest.editor->leverDegrees(), 1.0e-4f);
     EXPECT_TRUE (TestAccess::isLampOn (*editor));

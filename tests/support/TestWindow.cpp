@@ -1,5 +1,6 @@
 #include "TestWindow.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -171,6 +172,22 @@ bool runMessagesUntil (std::function<bool()> condition, int timeoutMs)
 
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return true;
+}
+
+bool runPostedMessages()
+{
+    // A marker posted behind what is queued arrives after it; three rounds let a message that
+    // posts another (and that one a third) arrive too.
+    for (int round = 0; round < 3; ++round)
+    {
+        auto delivered = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+
+        if (! runMessagesUntil ([delivered] { return delivered->load(); }, 10000))
+            return false;
     }
 
     return true;

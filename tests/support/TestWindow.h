@@ -60,3 +60,8 @@ private:
 
 /** Runs the message loop (timers and async updates) until the condition holds or the time is up. */
 bool runMessagesUntil (std::function<bool()> condition, int timeoutMs);
+
+/** Runs the message loop until everything posted so far (a button's key click, an attachment's
+    update, a call made soon), and what those post in turn, has been delivered: messages arrive in
+    the order they were posted, however busy the machine. False if that took ten seconds. */
+bool runPostedMessages();

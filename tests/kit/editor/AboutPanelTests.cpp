@@ -183,7 +183,7 @@ protected:
     void press (int key)
     {
         window.pressKey (juce::KeyPress (key));
-        runMessagesUntil ([] { return false; }, 30); // a button's key click arrives as a message
+        ASSERT_TRUE (runPostedMessages()); // a button's key click arrives as a message
     }
 
     int ringPixels (juce::Button& button)

@@ -171,7 +171,7 @@ TEST (OnScreenEditorBase, AHostScaleChoosesTheFirstSizeAgainAndLeavesAChosenSize
         const auto before = editor.getBounds();
         editor.setScaleFactor (2.0f);
         editor.setBounds (before);
-        runMessagesUntil ([] { return false; }, 30);
+        ASSERT_TRUE (runPostedMessages());
 
         const auto expected = resizedFirst ? before.getWidth() : juce::roundToInt (560.0f * scaled);
         EXPECT_EQ (editor.getWidth(), expected) << (resizedFirst ? "resized by the user" : "first size");
