@@ -4,7 +4,8 @@
 import { decodePng } from './face-module.js';
 
 const densities = { logo: [1, 2, 3] };
-const pieceNames = ['panel', 'lever', 'leverClip', 'lamp', 'footswitchDown', 'quenbyBrush', 'quenbyBrushMask', 'logo'];
+// The lever and the bristles are painted by the face part, from their pixels (see pixels()).
+const pieceNames = ['panel', 'leverClip', 'lamp', 'footswitchDown', 'logo'];
 
 function loadImage(url) {
     const image = new Image();

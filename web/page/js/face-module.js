@@ -175,4 +175,49 @@ export class FaceModule {
 
         return { image: new ImageData(pixels, width, height), x: mask.x + x, y: mask.y + y };
     }
+
+    /** The bristles' image and mask at the density they are drawn from; whether they bend. */
+    setBristles(brush, mask) {
+        const e = this.exports;
+        const brushAt = this.copyIn(brush.data);
+        const maskAt = this.copyIn(mask.data);
+        const bends = e.face_set_bristles(brushAt, brush.width, brush.height, maskAt, mask.width, mask.height) !== 0;
+        e.face_release(brushAt);
+        e.face_release(maskAt);
+        return bends;
+    }
+
+    /** The spring at rest with the lever at `degrees`. */
+    restSpring(degrees) {
+        this.exports.face_spring_rest(degrees);
+    }
+
+    /** The spring moved on by `seconds` towards the lever at `degrees`: whether it still moves. */
+    stepSpring(degrees, seconds) {
+        return this.exports.face_spring_step(degrees, seconds) !== 0;
+    }
+
+    /** The spring's angle (radians) and velocity (radians a second), read or set. */
+    get spring() {
+        return { angle: this.exports.face_spring_angle(), velocity: this.exports.face_spring_velocity() };
+    }
+
+    set spring({ angle, velocity }) {
+        this.exports.face_spring_set(angle, velocity);
+    }
+
+    /** The two bristle layers for the lever at `degrees` and the spring as it stands, `scale`
+        device pixels a design pixel, as ImageData: under goes before the lever, over after it,
+        both stretched over the bristles' rect. */
+    paintBristles(degrees, scale) {
+        const e = this.exports;
+
+        if (!e.face_paint_bristles(degrees, scale))
+            return null;
+
+        const [, , width, height] = new Int32Array(e.memory.buffer, e.face_written(), 4);
+        const layer = (which) => new ImageData(
+            new Uint8ClampedArray(e.memory.buffer, e.face_bristle_layer(which), width * height * 4).slice(), width, height);
+        return { under: layer(0), over: layer(1) };
+    }
 }

@@ -2,8 +2,9 @@
 // editor's controls laid over their art: the lever (its hit shape, its drag, its keys), the
 // footswitch and lamp, and the maker's badge.
 //
-// The bristles stand still: the editor bends them in software, frame by frame, with a renderer of
-// its own; here they are drawn at rest and the lever's stem dips into them.
+// The lever and the bristles are painted by the plug-in's own face part (face-module.js): the
+// bristles bend, spring and settle as in the editor, a frame at a time while they move; at rest
+// nothing is drawn until something changes.
 
 import { FaceModule } from './face-module.js';
 import { defaultRate, formatRate, proportionToRate, rateToProportion } from './rate.js';
@@ -46,8 +47,15 @@ export class PedalFace {
         this.wireFootswitch();
         this.wireBadge();
 
+        let shownRate = state.rate;
         state.listen(() => {
             this.updateControls();
+
+            if (state.rate !== shownRate) {
+                shownRate = state.rate;
+                this.moveBristles();
+            }
+
             this.redraw();
         });
 
@@ -287,34 +295,55 @@ export class PedalFace {
             if (this.piecesScale !== displayScale)
                 return;
 
+            const density = (name) => this.art.density(name, displayScale);
+            const [brush, mask] = await Promise.all([
+                this.art.pixels('quenbyBrush', density('quenbyBrush')),
+                this.art.pixels('quenbyBrushMask', density('quenbyBrushMask'))]);
+
+            if (this.piecesScale !== displayScale)
+                return;
+
             this.pieces = pieces;
             this.leverMask = null;
-            this.bristles = this.restingBristles(pieces, displayScale);
+            this.bristlesBend = this.module.setBristles(brush, mask);
+
+            if (!this.springMoving)
+                this.module.restSpring(this.leverDegrees());
         }
 
         this.redraw();
     }
 
-    // The bristles at rest: their image darkened where it is clear and cut to the slot's shape.
-    restingBristles(pieces, displayScale) {
-        const rect = this.art.rect('quenbyBrush');
-        const layer = new OffscreenCanvas(Math.ceil(rect.width * displayScale), Math.ceil(rect.height * displayScale));
-        const context = layer.getContext('2d');
-        context.fillStyle = '#000';
-        context.fillRect(0, 0, layer.width, layer.height);
-        context.drawImage(pieces.quenbyBrush, 0, 0, layer.width, layer.height);
-        context.globalCompositeOperation = 'destination-in';
-        context.drawImage(pieces.quenbyBrushMask, 0, 0, layer.width, layer.height);
-        return layer;
-    }
-
     /** Draws on the next frame, once however many changes come before it. */
     redraw() {
         if (this.frame === 0)
-            this.frame = requestAnimationFrame(() => {
+            this.frame = requestAnimationFrame((time) => {
                 this.frame = 0;
+                this.stepSpring(time);
                 this.draw();
             });
+    }
+
+    /** Sets the bristles moving towards the lever, frame by frame until they settle. */
+    moveBristles() {
+        if (this.bristlesBend && !this.springMoving) {
+            this.springMoving = true;
+            this.springTime = undefined;
+        }
+    }
+
+    // As the editor's animation: the time since the last frame, at most 0.05 s, and the next
+    // frame only while the spring has not settled.
+    stepSpring(time) {
+        if (!this.springMoving)
+            return;
+
+        const seconds = this.springTime === undefined ? 0 : Math.min(0.05, Math.max(0, (time - this.springTime) / 1000));
+        this.springTime = time;
+        this.springMoving = this.module.stepSpring(this.leverDegrees(), seconds);
+
+        if (this.springMoving)
+            this.redraw();
     }
 
     draw() {
@@ -342,9 +371,24 @@ export class PedalFace {
         if (this.footswitchDown)
             piece('footswitchDown');
 
+        const degrees = this.leverDegrees();
+        const bristles = this.bristlesBend ? this.module.paintBristles(degrees, k) : null;
         const brush = this.art.rect('quenbyBrush');
-        context.drawImage(this.bristles, brush.x, brush.y, brush.width, brush.height);
+        const layer = (image) => {
+            if (!this.bristleLayer || this.bristleLayer.width !== image.width || this.bristleLayer.height !== image.height)
+                this.bristleLayer = new OffscreenCanvas(image.width, image.height);
+
+            this.bristleLayer.getContext('2d').putImageData(image, 0, 0);
+            context.drawImage(this.bristleLayer, brush.x, brush.y, brush.width, brush.height);
+        };
+
+        if (bristles)
+            layer(bristles.under);
+
         this.drawLever(context, k);
+
+        if (bristles)
+            layer(bristles.over);
 
         const logo = this.art.rect('logo');
         const inset = this.badgeDown ? 0.04 * logo.width : 0;
