@@ -285,4 +285,67 @@ describe('the face', () => {
         assert.deepEqual(problems, []);
         await page.close();
     });
+
+    test('the bristles spring after the lever and settle to the picture at rest; at rest no frame is asked for', async () => {
+        const { page, problems } = await fresh();
+        await page.evaluate(() => {
+            // Counts the frames the page asks for, and keeps a hash of the bristles' part of the face.
+            window.framesAsked = 0;
+            const ask = window.requestAnimationFrame.bind(window);
+            window.requestAnimationFrame = (callback) => (++window.framesAsked, ask(callback));
+            window.bristlesNow = () => {
+                const canvas = document.querySelector('#pedal canvas');
+                const k = canvas.width / 560;
+                const { data } = canvas.getContext('2d').getImageData(Math.floor(170 * k), Math.floor(100 * k), Math.ceil(210 * k), Math.ceil(70 * k));
+                let hash = 0;
+                for (let i = 0; i < data.length; ++i)
+                    hash = (Math.imul(hash, 31) + data[i]) | 0;
+                return hash;
+            };
+        });
+        const wait = (ms) => page.evaluate((ms) => new Promise((resolve) => setTimeout(resolve, ms)), ms);
+        const frames = () => page.evaluate(() => window.framesAsked);
+        const bristles = () => page.evaluate(() => window.bristlesNow());
+        // Until the spring settles; it takes about a second and a half from a swing of the range.
+        const settle = async () => {
+            for (let tries = 0; tries < 40; ++tries) {
+                const before = await frames();
+                await wait(250);
+                if ((await frames()) === before)
+                    return;
+            }
+            assert.fail('the bristles never settled');
+        };
+
+        await settle();
+        const loaded = await frames();
+        await wait(400);
+        assert.equal(await frames(), loaded, 'at rest the page asks for no frames');
+        const atThree = await bristles();
+
+        // Two ways to Rate 6: from 3 and from 10. Moving, the bristles lag the lever; settled, they
+        // are the same picture whichever way the lever came.
+        await keysOnLever(page, ['PageUp', 'PageUp', 'PageUp']);
+        await wait(60);
+        const moving = await bristles();
+        await settle();
+        const fromBelow = await bristles();
+        const framesSoFar = await frames();
+        assert.ok(framesSoFar > 20, `the bristles were drawn frame by frame (${framesSoFar} frames)`);
+        assert.notEqual(fromBelow, atThree, 'the bristles follow the lever');
+        assert.notEqual(moving, fromBelow, 'moving, the bristles are not yet where they settle');
+
+        await keysOnLever(page, ['End']);
+        await settle();
+        await keysOnLever(page, ['PageDown', 'PageDown', 'PageDown', 'PageDown']);
+        await settle();
+        assert.equal((await rate(page)).text, '6.00');
+        assert.equal(await bristles(), fromBelow, 'settled from above as from below');
+
+        const settled = await frames();
+        await wait(400);
+        assert.equal(await frames(), settled, 'settled, the page asks for no more frames');
+        assert.deepEqual(problems, []);
+        await page.close();
+    });
 });

@@ -404,16 +404,14 @@ export class PedalFace {
         if (!painted)
             return;
 
-        if (!this.leverLayer || this.leverLayer.width < painted.image.width || this.leverLayer.height < painted.image.height)
+        if (!this.leverLayer || this.leverLayer.width !== painted.image.width || this.leverLayer.height !== painted.image.height)
             this.leverLayer = new OffscreenCanvas(painted.image.width, painted.image.height);
 
         const layer = this.leverLayer.getContext('2d');
-        layer.clearRect(0, 0, this.leverLayer.width, this.leverLayer.height);
         layer.putImageData(painted.image, 0, 0);
         context.save();
         context.setTransform(1, 0, 0, 1, 0, 0);
-        context.drawImage(this.leverLayer, 0, 0, painted.image.width, painted.image.height,
-            painted.x, painted.y, painted.image.width, painted.image.height);
+        context.drawImage(this.leverLayer, painted.x, painted.y);
         context.restore();
     }
 
