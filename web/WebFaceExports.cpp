@@ -2,14 +2,14 @@
 // WebAssembly behind a small C surface. The page hands it the manifest's text and the lever's
 // pixels as its PNG holds them, and reads back angles, hits, key steps and painted pixels.
 
-#include "FaceLayout.h"
-#include "FaceLever.h"
-#include "FaceLeverPainter.h"
-#include "FaceManifest.h"
 #include "BendPass.h"
 #include "BristleSpring.h"
 #include "BristlesAtRest.h"
 #include "BrushGeometry.h"
+#include "FaceLayout.h"
+#include "FaceLever.h"
+#include "FaceLeverPainter.h"
+#include "FaceManifest.h"
 #include "OverPass.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ struct Face
 {
     FaceLayout layout;
     std::unique_ptr<FaceLever> lever;
-    FaceImage art;   // the lever at 1x, premultiplied, for the hit test
+    FaceImage art; // the lever at 1x, premultiplied, for the hit test
     FaceLeverPainter painter;
     FaceImage scratch;
     int written[4] = {};
@@ -69,7 +69,8 @@ void premultiplied (const std::uint8_t* rgba, int width, int height, FaceImage& 
             b = (b * a + 0x7f) >> 8;
         }
 
-        into.words[i] = FacePixels::argb ((std::uint8_t) a, (std::uint8_t) r, (std::uint8_t) g, (std::uint8_t) b);
+        into.words[i] =
+            FacePixels::argb ((std::uint8_t) a, (std::uint8_t) r, (std::uint8_t) g, (std::uint8_t) b);
     }
 }
 // Premultiplied ARGB words to the straight RGBA bytes a canvas takes, unpremultiplied with the
@@ -105,8 +106,14 @@ int layerExtent (float extent, int limit) noexcept
 } // namespace
 
 /** Memory for the page to write into and read from. */
-QUENBY_EXPORT void* face_allocate (int bytes) { return std::malloc ((size_t) (bytes > 0 ? bytes : 1)); }
-QUENBY_EXPORT void face_release (void* memory) { std::free (memory); }
+QUENBY_EXPORT void* face_allocate (int bytes)
+{
+    return std::malloc ((size_t) (bytes > 0 ? bytes : 1));
+}
+QUENBY_EXPORT void face_release (void* memory)
+{
+    std::free (memory);
+}
 
 /** Reads the manifest's UTF-8 text; 0 if it is not one. */
 QUENBY_EXPORT int face_load_manifest (const char* text, int length)
@@ -123,13 +130,28 @@ QUENBY_EXPORT int face_load_manifest (const char* text, int length)
 }
 
 /** The Rate parameter as the plug-in declares it. */
-QUENBY_EXPORT float face_rate_minimum() { return QUENBY_RATE_MINIMUM; }
-QUENBY_EXPORT float face_rate_maximum() { return QUENBY_RATE_MAXIMUM; }
-QUENBY_EXPORT float face_rate_interval() { return QUENBY_RATE_INTERVAL; }
-QUENBY_EXPORT float face_rate_default() { return QUENBY_RATE_DEFAULT; }
+QUENBY_EXPORT float face_rate_minimum()
+{
+    return QUENBY_RATE_MINIMUM;
+}
+QUENBY_EXPORT float face_rate_maximum()
+{
+    return QUENBY_RATE_MAXIMUM;
+}
+QUENBY_EXPORT float face_rate_interval()
+{
+    return QUENBY_RATE_INTERVAL;
+}
+QUENBY_EXPORT float face_rate_default()
+{
+    return QUENBY_RATE_DEFAULT;
+}
 
 /** The lever's angle for a Rate, degrees clockwise from upright. */
-QUENBY_EXPORT float face_degrees_at (float rate) { return face.lever ? face.lever->degreesAt (rate) : 0.0f; }
+QUENBY_EXPORT float face_degrees_at (float rate)
+{
+    return face.lever ? face.lever->degreesAt (rate) : 0.0f;
+}
 
 /** The Rate a key asks for: 0 and 1 step up and down, 2 and 3 page up and down, 4 lowest, 5 highest. */
 QUENBY_EXPORT double face_after_key (int key, double rate)
@@ -171,7 +193,7 @@ QUENBY_EXPORT void face_set_lever_image (const std::uint8_t* rgba, int width, in
     `scale` device pixels a design pixel. Returns the straight RGBA pixels, mask-sized, or null;
     face_written says which part holds anything. */
 QUENBY_EXPORT std::uint8_t* face_paint_lever (float degrees, const std::uint8_t* mask, int maskWidth,
-                                               int maskHeight, int maskX, int maskY, float scale)
+                                              int maskHeight, int maskX, int maskY, float scale)
 {
     if (! face.lever || mask == nullptr || maskWidth <= 0 || maskHeight <= 0 || ! (scale > 0.0f))
         return nullptr;
@@ -179,9 +201,10 @@ QUENBY_EXPORT std::uint8_t* face_paint_lever (float degrees, const std::uint8_t*
     auto& out = face.scratch;
     out.resize (maskWidth, maskHeight);
     const FaceLeverPainter::Area area{ maskX, maskY, maskWidth, maskHeight };
-    const auto got = face.painter.render ({ face.layout.lever, face.layout.leverPivot, FaceLever::toRadians (degrees) },
-                                          { mask, maskWidth, maskHeight, maskWidth }, maskX, maskY, scale, area,
-                                          [] (FaceLeverPainter::Area) { return true; }, out.pixels());
+    const auto got = face.painter.render (
+        { face.layout.lever, face.layout.leverPivot, FaceLever::toRadians (degrees) },
+        { mask, maskWidth, maskHeight, maskWidth }, maskX, maskY, scale, area,
+        [] (FaceLeverPainter::Area) { return true; }, out.pixels());
     face.written[0] = got.x;
     face.written[1] = got.y;
     face.written[2] = got.width;
@@ -199,7 +222,10 @@ QUENBY_EXPORT std::uint8_t* face_paint_lever (float degrees, const std::uint8_t*
 }
 
 /** x, y, width, height of the last paint's written part, in the returned pixels. */
-QUENBY_EXPORT const int* face_written() { return face.written; }
+QUENBY_EXPORT const int* face_written()
+{
+    return face.written;
+}
 
 /** The bristles' image and mask at the density they are drawn from, straight RGBA. Returns 1 if
     the face has bristles to bend, as the editor's does. */
@@ -220,7 +246,10 @@ QUENBY_EXPORT int face_set_bristles (const std::uint8_t* brushRgba, int brushWid
 }
 
 /** Puts the spring at rest with the lever at `degrees`. */
-QUENBY_EXPORT void face_spring_rest (float degrees) { face.spring.rest (FaceLever::toRadians (degrees)); }
+QUENBY_EXPORT void face_spring_rest (float degrees)
+{
+    face.spring.rest (FaceLever::toRadians (degrees));
+}
 
 /** Moves the spring on by `seconds` towards the lever at `degrees`; returns 1 while it still moves,
     0 once it has come to rest there, as the editor's animation stops. */
@@ -235,8 +264,14 @@ QUENBY_EXPORT int face_spring_step (float degrees, double seconds)
 }
 
 /** The spring's state: its angle (radians) and velocity (radians a second). */
-QUENBY_EXPORT float face_spring_angle() { return face.spring.angle; }
-QUENBY_EXPORT float face_spring_velocity() { return face.spring.velocity; }
+QUENBY_EXPORT float face_spring_angle()
+{
+    return face.spring.angle;
+}
+QUENBY_EXPORT float face_spring_velocity()
+{
+    return face.spring.velocity;
+}
 QUENBY_EXPORT void face_spring_set (float angle, float velocity)
 {
     face.spring.angle = angle;

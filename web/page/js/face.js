@@ -21,6 +21,7 @@ export class PedalFace {
     constructor({ root, art, state, onBadge, module }) {
         this.root = root;
         this.module = module; // the face part: the lever's angle, hit test, keys and painter
+        root.pedalFace = this; // for the tests, which set the bristles' spring, and the console
         this.art = art;
         this.state = state;
         this.onBadge = onBadge;
