@@ -170,7 +170,7 @@ export class PedalFace {
             const step = proportionToRate(proportion) - this.state.rate;
 
             if (step !== 0)
-                this.state.setRate(this.state.rate + Math.sign(step) * Math.max(0.01, Math.abs(step)));
+                this.state.setRate(this.state.rate + Math.sign(step) * Math.max(this.module.rate.interval, Math.abs(step)));
         }, { passive: false });
 
         lever.addEventListener('keydown', (event) => {
