@@ -80,6 +80,11 @@ struct TestAccess
         return editor.brush;
     }
     template <typename Editor>
+    static auto& bristleSpring (Editor& editor)
+    {
+        return editor.brush.spring;
+    }
+    template <typename Editor>
     static auto& animator (Editor& editor)
     {
         return editor.animator;

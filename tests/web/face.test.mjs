@@ -5,7 +5,11 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { launchBrowser, openPage } from './support/browser.mjs';
-import { site } from './support/environment.mjs';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+import { outputFolder, site } from './support/environment.mjs';
 import { drag, keysOnLever, leverDegrees, onLever, onScreen, press, rate } from './support/face-driver.mjs';
 import { serveSite } from './support/site-server.mjs';
 
@@ -284,5 +288,142 @@ describe('the face', () => {
 
         assert.deepEqual(problems, []);
         await page.close();
+    });
+
+    test('the bristles spring after the lever and settle to the picture at rest; at rest no frame is asked for', async () => {
+        const { page, problems } = await fresh();
+        await page.evaluate(() => {
+            // Counts the frames the page asks for, and keeps a hash of the bristles' part of the face.
+            window.framesAsked = 0;
+            const ask = window.requestAnimationFrame.bind(window);
+            window.requestAnimationFrame = (callback) => (++window.framesAsked, ask(callback));
+            window.bristlesNow = () => {
+                const canvas = document.querySelector('#pedal canvas');
+                const k = canvas.width / 560;
+                const { data } = canvas.getContext('2d').getImageData(Math.floor(170 * k), Math.floor(100 * k), Math.ceil(210 * k), Math.ceil(70 * k));
+                let hash = 0;
+                for (let i = 0; i < data.length; ++i)
+                    hash = (Math.imul(hash, 31) + data[i]) | 0;
+                return hash;
+            };
+        });
+        const wait = (ms) => page.evaluate((ms) => new Promise((resolve) => setTimeout(resolve, ms)), ms);
+        const frames = () => page.evaluate(() => window.framesAsked);
+        const bristles = () => page.evaluate(() => window.bristlesNow());
+        // Until the spring settles; it takes about a second and a half from a swing of the range.
+        const settle = async () => {
+            for (let tries = 0; tries < 40; ++tries) {
+                const before = await frames();
+                await wait(250);
+                if ((await frames()) === before)
+                    return;
+            }
+            assert.fail('the bristles never settled');
+        };
+
+        await settle();
+        const loaded = await frames();
+        await wait(400);
+        assert.equal(await frames(), loaded, 'at rest the page asks for no frames');
+        const atThree = await bristles();
+
+        // Two ways to Rate 6: from 3 and from 10. Moving, the bristles lag the lever; settled, they
+        // are the same picture whichever way the lever came.
+        await keysOnLever(page, ['PageUp', 'PageUp', 'PageUp']);
+        await wait(60);
+        const moving = await bristles();
+        await settle();
+        const fromBelow = await bristles();
+        const framesSoFar = await frames();
+        assert.ok(framesSoFar > 20, `the bristles were drawn frame by frame (${framesSoFar} frames)`);
+        assert.notEqual(fromBelow, atThree, 'the bristles follow the lever');
+        assert.notEqual(moving, fromBelow, 'moving, the bristles are not yet where they settle');
+
+        await keysOnLever(page, ['End']);
+        await settle();
+        await keysOnLever(page, ['PageDown', 'PageDown', 'PageDown', 'PageDown']);
+        await settle();
+        assert.equal((await rate(page)).text, '6.00');
+        assert.equal(await bristles(), fromBelow, 'settled from above as from below');
+
+        const settled = await frames();
+        await wait(400);
+        assert.equal(await frames(), settled, 'settled, the page asks for no more frames');
+        assert.deepEqual(problems, []);
+        await page.close();
+    });
+
+    // The page and the editor at one state, 560 x 600 design pixels at a pixel ratio of 2, compared
+    // pixel by pixel over the lever's slot and the bristles, where the face part paints.
+    test('the lever and the bristles are the editor\'s pixels, at rest and mid-spring', { skip: !process.env.QUENBY_EDITOR_PICTURE }, async () => {
+        const folder = outputFolder('editor-picture');
+        const states = [
+            // [Rate, spring angle (radians) or 'rest', spring speed (radians a second)]
+            [6, 'rest', 0],
+            [4.52, 'rest', 0],
+            [6.5, -0.3, 2],
+        ];
+
+        for (const [rateValue, angle, velocity] of states) {
+            const png = join(folder, `editor-${rateValue}-${angle}.png`);
+            execFileSync(process.env.QUENBY_EDITOR_PICTURE, [String(rateValue), String(angle), String(velocity), '2', png]);
+            const { page, problems } = await openPage(browser, `${server.origin}/`, { viewport: { width: 1100, height: 760, deviceScaleFactor: 2 } });
+            const result = await page.evaluate(async (rateValue, angle, velocity, editorPng) => {
+                const face = document.getElementById('pedal').pedalFace;
+                // Until the art for this pixel ratio is in and drawn.
+                while (!face.pieces || face.piecesScale !== document.querySelector('#pedal canvas').width / 560)
+                    await new Promise((resolve) => setTimeout(resolve, 20));
+                face.state.setRate(rateValue);
+                face.springMoving = false;
+                if (angle === 'rest')
+                    face.module.restSpring(face.leverDegrees());
+                else
+                    face.module.spring = { angle, velocity };
+                face.redraw();
+                await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+
+                const canvas = document.querySelector('#pedal canvas');
+                const pageData = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+                const bytes = Uint8Array.from(atob(editorPng), (c) => c.charCodeAt(0));
+                const editor = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+                const scratch = new OffscreenCanvas(editor.width, editor.height).getContext('2d');
+                scratch.drawImage(editor, 0, 0);
+                const editorData = scratch.getImageData(0, 0, editor.width, editor.height).data;
+
+                // Over the slot and the bristles, in device pixels.
+                const k = canvas.width / 560;
+                const [cx, cy, cw, ch] = face.art.layout.leverClip;
+                const x0 = Math.floor(cx * k), y0 = Math.floor(cy * k), x1 = Math.ceil((cx + cw) * k), y1 = Math.ceil((cy + ch) * k);
+                const histogram = new Array(256).fill(0);
+                let worst = { difference: 0 };
+                for (let y = y0; y < y1; ++y) {
+                    for (let x = x0; x < x1; ++x) {
+                        const i = 4 * (y * canvas.width + x);
+                        let d = 0;
+                        for (let c = 0; c < 3; ++c)
+                            d = Math.max(d, Math.abs(pageData[i + c] - editorData[i + c]));
+                        ++histogram[d];
+                        if (d > worst.difference)
+                            worst = { difference: d, x, y };
+
+                    }
+                }
+                return { size: [canvas.width, canvas.height, editor.width, editor.height], histogram, worst, pixels: (x1 - x0) * (y1 - y0) };
+            }, rateValue, angle, velocity, readFileSync(png).toString('base64'));
+            // The page puts the face part's premultiplied pixels on its canvas as straight RGBA, which
+            // the canvas premultiplies again: a level either way at some edges. Beyond that, the slot
+            // mask is the slot's image stretched and cut round the stem by the browser here and by the
+            // framework's rasteriser in the editor, so a few pixels at the slot's and the disc's
+            // edges differ more.
+            const { histogram, pixels, worst } = result;
+            const what = `Rate ${rateValue}, spring ${angle}: worst ${worst.difference} at (${worst.x}, ${worst.y}) device px`;
+            assert.deepEqual(result.size, [1120, 1200, 1120, 1200], what);
+            assert.ok(histogram[0] >= 0.995 * pixels, `${what}: ${pixels - histogram[0]} of ${pixels} pixels differ`);
+            const beyondRounding = pixels - histogram[0] - histogram[1];
+            assert.ok(beyondRounding <= 50, `${what}: ${beyondRounding} pixels differ by more than a level`);
+            assert.ok(worst.difference <= 40, what);
+            assert.deepEqual(problems, []);
+            await page.close();
+        }
     });
 });

@@ -93,7 +93,8 @@ describe('the offline render equals quenby-render', () => {
         test(`${c.file} at Rate ${c.rate}${c.off ? ', off' : ''}${simd ? '' : ', without WebAssembly SIMD'}`, async () => {
             const { page, problems, requests } = await openPage(browser, `${server.origin}/`, { simd });
             const engine = simd ? '/quenby-chorus-simd.wasm' : '/quenby-chorus.wasm';
-            assert.deepEqual(requests.filter((url) => url.endsWith('.wasm')).map((url) => new URL(url).pathname), [engine]);
+            // The engine's one build for this browser (the face's own module comes besides it).
+            assert.deepEqual(requests.filter((url) => /\/quenby-chorus[^/]*\.wasm$/.test(url)).map((url) => new URL(url).pathname), [engine]);
             const downloads = join(folder, `downloads-${c.file}-${c.rate}${simd ? '' : '-plain'}`);
             rmSync(downloads, { recursive: true, force: true });
             const session = await page.createCDPSession();

@@ -1,8 +1,11 @@
 // The face's art as the plug-in carries it: the manifest's rects in design pixels, and each piece
 // at the densities it comes in, picked for the pixels it is drawn at as the editor picks them.
 
+import { decodePng } from './face-module.js';
+
 const densities = { logo: [1, 2, 3] };
-const pieceNames = ['panel', 'lever', 'leverClip', 'lamp', 'footswitchDown', 'quenbyBrush', 'quenbyBrushMask', 'logo'];
+// The lever and the bristles are painted by the face part, from their pixels (see pixels()).
+const pieceNames = ['panel', 'leverClip', 'lamp', 'footswitchDown', 'logo'];
 
 function loadImage(url) {
     const image = new Image();
@@ -11,7 +14,9 @@ function loadImage(url) {
 }
 
 export class FaceArt {
-    constructor(manifest, base) {
+    constructor(text, base) {
+        const manifest = JSON.parse(text);
+        this.text = text; // for the face part, which reads it itself
         this.base = base;
         this.design = manifest.design;
         this.layout = manifest.layout;
@@ -24,7 +29,7 @@ export class FaceArt {
         if (!response.ok)
             throw new Error(`cannot load the face's manifest (${response.status})`);
 
-        return new FaceArt(await response.json(), base);
+        return new FaceArt(await response.text(), base);
     }
 
     rect(name) {
@@ -47,6 +52,16 @@ export class FaceArt {
             this.images.set(key, loadImage(new URL(`${key}.png`, this.base)));
 
         return this.images.get(key);
+    }
+
+    /** A piece's pixels as its PNG holds them, straight RGBA, for the face part. */
+    async pixels(name, density) {
+        const response = await fetch(new URL(`${name}@${density}x.png`, this.base));
+
+        if (!response.ok)
+            throw new Error(`cannot load the face's ${name} (${response.status})`);
+
+        return decodePng(new Uint8Array(await response.arrayBuffer()));
     }
 
     /** Every piece at the density it needs for this display scale. */

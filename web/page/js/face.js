@@ -2,31 +2,26 @@
 // editor's controls laid over their art: the lever (its hit shape, its drag, its keys), the
 // footswitch and lamp, and the maker's badge.
 //
-// The bristles stand still: the editor bends them in software, frame by frame, with a renderer of
-// its own; here they are drawn at rest and the lever's stem dips into them.
+// The lever and the bristles are painted by the plug-in's own face part (face-module.js): the
+// bristles bend, spring and settle as in the editor, a frame at a time while they move; at rest
+// nothing is drawn until something changes.
 
-import { defaultRate, formatRate, maximumRate, minimumRate, proportionToRate, rateToProportion } from './rate.js';
+import { FaceModule } from './face-module.js';
+import { defaultRate, formatRate, proportionToRate, rateToProportion } from './rate.js';
 
 // As the editor's lever: a drag of this many pixels, right plus up, sweeps the whole range.
 const pixelsForFullDrag = 250;
-
-// A press this close to the lever's drawn shape, in design pixels, still takes it; the art counts
-// as drawn where its alpha is above the threshold.
-const grabTolerance = 4;
-const alphaThreshold = 40;
 
 // A wheel notch moves the lever as far as it does in the plug-in's window: 0.15 of the range per
 // unit of wheel, a notch being 50/256 of a unit there, and at least one step of the Rate.
 const wheelProportionPerNotch = 0.15 * (50 / 256);
 
-// How far the stem reaches into the bristles before they take its place, in their scale unit.
-const stemTipDepth = 3.7;
-
-const radians = (degrees) => (degrees * Math.PI) / 180;
 
 export class PedalFace {
-    constructor({ root, art, state, onBadge }) {
+    constructor({ root, art, state, onBadge, module }) {
         this.root = root;
+        this.module = module; // the face part: the lever's angle, hit test, keys and painter
+        root.pedalFace = this; // for the tests, which set the bristles' spring, and the console
         this.art = art;
         this.state = state;
         this.onBadge = onBadge;
@@ -41,12 +36,10 @@ export class PedalFace {
         this.drag = null;
         this.frame = 0;
 
-        const swing = art.layout.leverSwing ?? [0, 0, 0, 0];
-        [this.upright, this.from, this.to] = swing;
         const [pivotX, pivotY] = art.layout.leverPivot;
         this.pivot = { x: pivotX, y: pivotY };
-        const [, lipRadius, bristleSize] = art.layout.quenbyStalk ?? [0, 0, 0, 0];
-        this.stemRadius = lipRadius + stemTipDepth * bristleSize;
+        this.stemRadius = module.stemRadius;
+        this.leverImages = new Map(); // density -> promise of its straight pixels
 
         this.place(this.lever, art.rect('leverArea'));
         this.place(this.footswitch, art.rect('footswitch'));
@@ -55,8 +48,15 @@ export class PedalFace {
         this.wireFootswitch();
         this.wireBadge();
 
+        let shownRate = state.rate;
         state.listen(() => {
             this.updateControls();
+
+            if (state.rate !== shownRate) {
+                shownRate = state.rate;
+                this.moveBristles();
+            }
+
             this.redraw();
         });
 
@@ -65,8 +65,9 @@ export class PedalFace {
     }
 
     static async create(options) {
-        const face = new PedalFace(options);
-        face.leverShape = await face.leverAlpha();
+        const module = await FaceModule.load(options.art.text);
+        const face = new PedalFace({ ...options, module });
+        module.setLeverArt(await face.leverPixels(1));
         face.resize();
         return face;
     }
@@ -84,8 +85,7 @@ export class PedalFace {
 
     /** The lever's angle from upright for the current Rate, in degrees clockwise. */
     leverDegrees() {
-        const proportion = rateToProportion(this.state.rate);
-        return (this.to - this.from) * proportion + this.from - this.upright;
+        return this.module.degreesAt(this.state.rate);
     }
 
     /** Design pixels per CSS pixel is the face's width over the design's. */
@@ -99,41 +99,16 @@ export class PedalFace {
         return { x: (event.clientX - bounds.left) / scale, y: (event.clientY - bounds.top) / scale };
     }
 
-    async leverAlpha() {
-        const image = await this.art.image('lever', 1);
-        const canvas = new OffscreenCanvas(image.naturalWidth, image.naturalHeight);
-        const context = canvas.getContext('2d', { willReadFrequently: true });
-        context.drawImage(image, 0, 0);
-        return context.getImageData(0, 0, canvas.width, canvas.height);
+    leverPixels(density) {
+        if (!this.leverImages.has(density))
+            this.leverImages.set(density, this.art.pixels('lever', density));
+
+        return this.leverImages.get(density);
     }
 
-    /** Whether a design point falls on the lever's drawn shape or within 4 design pixels of it. */
+    /** Whether a design point falls on the lever's drawn shape or near it, as in the plug-in. */
     hitsLever(point) {
-        const shape = this.leverShape;
-        const rect = this.art.rect('lever');
-
-        if (!shape || !(rect.width > 0) || !(rect.height > 0))
-            return true;
-
-        // Turned back into the upright lever's frame about the pivot.
-        const qx = point.x - this.pivot.x;
-        const qy = point.y - this.pivot.y;
-        const phi = -radians(this.leverDegrees());
-        const u = qx * Math.cos(phi) - qy * Math.sin(phi) + this.pivot.x;
-        const v = qx * Math.sin(phi) + qy * Math.cos(phi) + this.pivot.y;
-
-        for (const dy of [-grabTolerance, 0, grabTolerance]) {
-            for (const dx of [-grabTolerance, 0, grabTolerance]) {
-                const column = Math.floor((shape.width * (u + dx - rect.x)) / rect.width);
-                const row = Math.floor((shape.height * (v + dy - rect.y)) / rect.height);
-
-                if (column >= 0 && column < shape.width && row >= 0 && row < shape.height &&
-                    shape.data[4 * (row * shape.width + column) + 3] > alphaThreshold)
-                    return true;
-            }
-        }
-
-        return false;
+        return this.module.hits(point, this.leverDegrees());
     }
 
     wireLever() {
@@ -195,30 +170,29 @@ export class PedalFace {
             const step = proportionToRate(proportion) - this.state.rate;
 
             if (step !== 0)
-                this.state.setRate(this.state.rate + Math.sign(step) * Math.max(0.01, Math.abs(step)));
+                this.state.setRate(this.state.rate + Math.sign(step) * Math.max(this.module.rate.interval, Math.abs(step)));
         }, { passive: false });
 
         lever.addEventListener('keydown', (event) => {
             if (event.altKey || event.ctrlKey || event.metaKey)
                 return;
 
-            const rate = this.state.rate;
-            const target = {
-                ArrowRight: rate + 0.1,
-                ArrowUp: rate + 0.1,
-                ArrowLeft: rate - 0.1,
-                ArrowDown: rate - 0.1,
-                PageUp: rate + 1,
-                PageDown: rate - 1,
-                Home: minimumRate,
-                End: maximumRate,
+            const key = {
+                ArrowRight: 'stepUp',
+                ArrowUp: 'stepUp',
+                ArrowLeft: 'stepDown',
+                ArrowDown: 'stepDown',
+                PageUp: 'pageUp',
+                PageDown: 'pageDown',
+                Home: 'lowest',
+                End: 'highest',
             }[event.key];
 
-            if (target === undefined)
+            if (key === undefined)
                 return;
 
             event.preventDefault();
-            this.state.setRate(Math.min(maximumRate, Math.max(minimumRate, target)));
+            this.state.setRate(this.module.afterKey(key, this.state.rate));
         });
     }
 
@@ -317,33 +291,60 @@ export class PedalFace {
             if (this.piecesScale !== displayScale)
                 return; // a later resize took over
 
+            this.module.setLeverImage(await this.leverPixels(this.art.density('lever', displayScale)));
+
+            if (this.piecesScale !== displayScale)
+                return;
+
+            const density = (name) => this.art.density(name, displayScale);
+            const [brush, mask] = await Promise.all([
+                this.art.pixels('quenbyBrush', density('quenbyBrush')),
+                this.art.pixels('quenbyBrushMask', density('quenbyBrushMask'))]);
+
+            if (this.piecesScale !== displayScale)
+                return;
+
             this.pieces = pieces;
-            this.bristles = this.restingBristles(pieces, displayScale);
+            this.leverMask = null;
+            this.bristlesBend = this.module.setBristles(brush, mask);
+
+            if (!this.springMoving)
+                this.module.restSpring(this.leverDegrees());
         }
 
         this.redraw();
     }
 
-    // The bristles at rest: their image darkened where it is clear and cut to the slot's shape.
-    restingBristles(pieces, displayScale) {
-        const rect = this.art.rect('quenbyBrush');
-        const layer = new OffscreenCanvas(Math.ceil(rect.width * displayScale), Math.ceil(rect.height * displayScale));
-        const context = layer.getContext('2d');
-        context.fillStyle = '#000';
-        context.fillRect(0, 0, layer.width, layer.height);
-        context.drawImage(pieces.quenbyBrush, 0, 0, layer.width, layer.height);
-        context.globalCompositeOperation = 'destination-in';
-        context.drawImage(pieces.quenbyBrushMask, 0, 0, layer.width, layer.height);
-        return layer;
-    }
-
     /** Draws on the next frame, once however many changes come before it. */
     redraw() {
         if (this.frame === 0)
-            this.frame = requestAnimationFrame(() => {
+            this.frame = requestAnimationFrame((time) => {
                 this.frame = 0;
+                this.stepSpring(time);
                 this.draw();
             });
+    }
+
+    /** Sets the bristles moving towards the lever, frame by frame until they settle. */
+    moveBristles() {
+        if (this.bristlesBend && !this.springMoving) {
+            this.springMoving = true;
+            this.springTime = undefined;
+        }
+    }
+
+    // As the editor's animation: the time since the last frame, at most 0.05 s, and the next
+    // frame only while the spring has not settled.
+    stepSpring(time) {
+        if (!this.springMoving)
+            return;
+
+        const seconds = this.springTime === undefined ? 0 : Math.min(0.05, Math.max(0, (time - this.springTime) / 1000));
+        this.springTime = time;
+        this.springMoving = this.module.stepSpring(this.leverDegrees(), seconds);
+
+        if (this.springMoving)
+            this.redraw();
     }
 
     draw() {
@@ -371,47 +372,76 @@ export class PedalFace {
         if (this.footswitchDown)
             piece('footswitchDown');
 
+        const degrees = this.leverDegrees();
+        const bristles = this.bristlesBend ? this.module.paintBristles(degrees, k) : null;
         const brush = this.art.rect('quenbyBrush');
-        context.drawImage(this.bristles, brush.x, brush.y, brush.width, brush.height);
+        const layer = (image) => {
+            if (!this.bristleLayer || this.bristleLayer.width !== image.width || this.bristleLayer.height !== image.height)
+                this.bristleLayer = new OffscreenCanvas(image.width, image.height);
+
+            this.bristleLayer.getContext('2d').putImageData(image, 0, 0);
+            context.drawImage(this.bristleLayer, brush.x, brush.y, brush.width, brush.height);
+        };
+
+        if (bristles)
+            layer(bristles.under);
+
         this.drawLever(context, k);
+
+        if (bristles)
+            layer(bristles.over);
 
         const logo = this.art.rect('logo');
         const inset = this.badgeDown ? 0.04 * logo.width : 0;
         context.drawImage(pieces.logo, logo.x + inset, logo.y + inset, logo.width - 2 * inset, logo.height - 2 * inset);
     }
 
-    // The lever turned about its pivot, inside the slot's mask, its stem cut where the bristles
-    // take its place; drawn into a layer over the clip rect so the mask can cut it.
+    // The lever turned about its pivot by the plug-in's own painter, inside the slot's mask, its
+    // stem cut where the bristles take its place.
     drawLever(context, k) {
-        const clip = this.art.rect('leverClip');
-        const width = Math.ceil(clip.width * k);
-        const height = Math.ceil(clip.height * k);
+        const mask = this.leverMaskFor(k);
+        const painted = this.module.paintLever(this.leverDegrees(), mask, k);
 
-        if (!this.leverLayer || this.leverLayer.width !== width || this.leverLayer.height !== height)
-            this.leverLayer = new OffscreenCanvas(width, height);
+        if (!painted)
+            return;
+
+        if (!this.leverLayer || this.leverLayer.width !== painted.image.width || this.leverLayer.height !== painted.image.height)
+            this.leverLayer = new OffscreenCanvas(painted.image.width, painted.image.height);
 
         const layer = this.leverLayer.getContext('2d');
-        layer.globalCompositeOperation = 'source-over';
-        layer.setTransform(1, 0, 0, 1, 0, 0);
-        layer.clearRect(0, 0, width, height);
-        layer.setTransform(width / clip.width, 0, 0, height / clip.height, -clip.x * (width / clip.width), -clip.y * (height / clip.height));
-        layer.imageSmoothingQuality = 'high';
+        layer.putImageData(painted.image, 0, 0);
+        context.save();
+        context.setTransform(1, 0, 0, 1, 0, 0);
+        context.drawImage(this.leverLayer, painted.x, painted.y);
+        context.restore();
+    }
 
-        layer.save();
+    // The slot's shape, less the stem's disc, as a byte of coverage a device pixel over the clip
+    // rect's whole device pixels: the mask the painter cuts the lever with.
+    leverMaskFor(k) {
+        if (this.leverMask?.scale === k)
+            return this.leverMask;
+
+        const clip = this.art.rect('leverClip');
+        const x = Math.floor(clip.x * k);
+        const y = Math.floor(clip.y * k);
+        const width = Math.max(1, Math.ceil((clip.x + clip.width) * k) - x);
+        const height = Math.max(1, Math.ceil((clip.y + clip.height) * k) - y);
+        const canvas = new OffscreenCanvas(width, height);
+        const m = canvas.getContext('2d', { willReadFrequently: true });
+        m.setTransform(k, 0, 0, k, -x, -y);
+        m.imageSmoothingQuality = 'high';
         const outsideStem = new Path2D();
         outsideStem.rect(clip.x, clip.y, clip.width, clip.height);
         outsideStem.arc(this.pivot.x, this.pivot.y, this.stemRadius, 0, 2 * Math.PI);
-        layer.clip(outsideStem, 'evenodd');
-        layer.translate(this.pivot.x, this.pivot.y);
-        layer.rotate(radians(this.leverDegrees()));
-        layer.translate(-this.pivot.x, -this.pivot.y);
-        const lever = this.art.rect('lever');
-        layer.drawImage(this.pieces.lever, lever.x, lever.y, lever.width, lever.height);
-        layer.restore();
+        m.clip(outsideStem, 'evenodd');
+        m.drawImage(this.pieces.leverClip, clip.x, clip.y, clip.width, clip.height);
+        const rgba = m.getImageData(0, 0, width, height).data;
+        const data = new Uint8Array(width * height);
+        for (let i = 0; i < data.length; ++i)
+            data[i] = rgba[4 * i + 3];
 
-        layer.globalCompositeOperation = 'destination-in';
-        layer.drawImage(this.pieces.leverClip, clip.x, clip.y, clip.width, clip.height);
-
-        context.drawImage(this.leverLayer, clip.x, clip.y, clip.width, clip.height);
+        this.leverMask = { scale: k, x, y, width, height, data };
+        return this.leverMask;
     }
 }

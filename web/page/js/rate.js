@@ -1,13 +1,16 @@
-// The Rate parameter as the plug-in holds it: 0 to 10 in steps of 0.01, stored as a 32-bit float.
+// The Rate parameter as the plug-in holds it (0 to 10 in steps of 0.01), stored as a 32-bit float.
 // The engine hears the stored float, so the page keeps exactly the values the plug-in can hold,
 // computed with the same single-precision steps as the plug-in's parameter.
 
-export const minimumRate = 0;
-export const maximumRate = 10;
-export const defaultRate = 3;
+import { defaultRate, maximumRate, minimumRate, rateInterval } from './rate-range.js';
+
+export { defaultRate, maximumRate, minimumRate };
 
 const f = Math.fround;
-const interval = f(0.01);
+const interval = f(rateInterval);
+
+// The step's decimals: 2 for a step of 0.01.
+const decimals = Math.max(0, Math.round(-Math.log10(rateInterval)));
 
 // Nearest step of the range, as the parameter's range snaps a value.
 function snap(value) {
@@ -44,9 +47,10 @@ export function proportionToRate(proportion) {
     return legalRate(f((maximumRate - minimumRate) * f(proportion)) + minimumRate);
 }
 
-/** The Rate to the hundredth, its step: "3.00", "4.52". This is the value that reproduces what the
+/** The Rate to its step, the hundredth: "3.00", "4.52". This is the value that reproduces what the
     page plays and renders (quenby-render --rate 4.52), where a host's one decimal would not. */
 export function formatRate(value) {
     // A stored Rate is within a float's rounding of a whole number of steps.
-    return (Math.round(value * 100) / 100).toFixed(2);
+    const scale = 10 ** decimals;
+    return (Math.round(value * scale) / scale).toFixed(decimals);
 }
