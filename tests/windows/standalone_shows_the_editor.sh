@@ -5,7 +5,8 @@
 # out in both, and each pair of screenshots must have the same size and the same dominant colours
 # (tests/windows/screenshots.py). A Windows window that kept its first picture fails here.
 #
-#   standalone_shows_the_editor.sh WINDOWS_BUILD_DIR LINUX_STANDALONE
+#   standalone_shows_the_editor.sh WINDOWS_BUILD_DIR LINUX_STANDALONE   (on a display of its own:
+#   see on_virtual_display.sh)
 set -euo pipefail
 
 fail() {
@@ -16,17 +17,16 @@ fail() {
 here=$(cd "$(dirname "$0")" && pwd)
 linux_standalone=$2
 [[ -x $linux_standalone ]] || fail "no Linux Standalone app at $linux_standalone"
-for tool in Xvfb xdotool import convert; do
-    command -v "$tool" > /dev/null || fail "$tool not found (Debian packages xvfb, xdotool, imagemagick)"
+for tool in xdotool import convert; do
+    command -v "$tool" > /dev/null || fail "$tool not found (Debian packages xdotool, imagemagick)"
 done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenby-windows-standalone.XXXXXX")
 source "$here/wine.sh" "$1"
 
-xvfb_pid= app_pid=
+app_pid=
 cleanup() {
     [[ -z $app_pid ]] || kill "$app_pid" 2> /dev/null || true
     wine_stop
-    [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2> /dev/null || true
     if [[ -n ${QUENBY_KEEP_SCRATCH:-} ]]; then
         echo "screenshots kept in $scratch"
     else
@@ -35,27 +35,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own, numbered high: with DISPLAY unset, programs of other tests running at the
-# same time fall back to :0, and must not find this one there.
-display=
-for number in $(seq $((400 + $$ % 400)) 899); do
-    [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp > "$scratch/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [[ -e /tmp/.X11-unix/X$number ]] && break
-        kill -0 "$xvfb_pid" 2> /dev/null || break
-        sleep 0.1
-    done
-    if [[ -e /tmp/.X11-unix/X$number ]] && kill -0 "$xvfb_pid" 2> /dev/null; then
-        display=:$number
-        break
-    fi
-    kill "$xvfb_pid" 2> /dev/null || true
-    xvfb_pid=
-done
-[[ -n $display ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=$display
+[[ -n ${DISPLAY:-} ]] || fail "no DISPLAY (run it on a display of its own: tests/support/on_virtual_display.sh)"
 
 # Waits for the app's window, then captures it until two captures half a second apart agree.
 capture() { # OUTPUT.png
