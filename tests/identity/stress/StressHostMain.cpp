@@ -16,24 +16,31 @@ public:
         if (std::getenv ("DISPLAY") != nullptr || ::testing::GTEST_FLAG (list_tests))
             return;
 
-        // The server picks a free display number itself and writes it out once it listens
-        // (-displayfd), so tests starting at the same moment never share one.
-        if (! server.start (juce::StringArray{ "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24",
-                                               "-nolisten", "tcp" },
-                            juce::ChildProcess::wantStdOut))
-            return;
-
-        std::string number;
-        for (char c = 0; server.readProcessOutput (&c, 1) == 1 && c != '\n';)
-            number += c;
-
-        if (number.empty() || number.find_first_not_of ("0123456789") != std::string::npos)
+        // A high number: programs of other tests with no DISPLAY fall back to :0, and would find a
+        // server there and lose it when ours ends. The server writes its number once it listens
+        // (-displayfd) and ends at once where another holds the number's lock (it takes over a
+        // lock whose server is gone), so tests starting at the same moment never share one.
+        for (auto candidate = 100 + (int) (getpid() % 800); candidate < 1000; ++candidate)
         {
-            server.kill();
-            return;
-        }
+            const auto number = std::to_string (candidate);
 
-        setenv ("DISPLAY", (":" + number).c_str(), 1);
+            if (! server.start (juce::StringArray{ "Xvfb", ":" + number, "-displayfd", "1", "-screen", "0",
+                                                   "1280x800x24", "-nolisten", "tcp" },
+                                juce::ChildProcess::wantStdOut))
+                return;
+
+            std::string written;
+            for (char c = 0; server.readProcessOutput (&c, 1) == 1 && c != '\n';)
+                written += c;
+
+            if (written == number && server.isRunning())
+            {
+                setenv ("DISPLAY", (":" + number).c_str(), 1);
+                return;
+            }
+
+            server.kill();
+        }
     }
 
     ~VirtualDisplay()
