@@ -314,6 +314,26 @@ ROW_BUILDS void finishRowWithoutWake (const BendGeometry geometry, const float* 
 
 namespace
 {
+// A row of the field at the grid's columns interpolated across to every column, the grid's columns
+// `pitch` apart; a pitch known when compiled, so that the steps between two columns unroll.
+template <int pitch>
+void acrossBetweenNodes (const float* atNodes, float* out, size_t count) noexcept
+{
+    const auto whole = count / (size_t) pitch;
+    for (size_t k = 0; k < whole; ++k)
+    {
+        const auto low = atNodes[k], rise = atNodes[k + 1] - atNodes[k];
+        for (int step = 0; step < pitch; ++step)
+            out[k * (size_t) pitch + (size_t) step] = low + rise * ((float) step / (float) pitch);
+    }
+    for (size_t j = whole * (size_t) pitch; j < count; ++j)
+        out[j] = atNodes[whole] + (atNodes[whole + 1] - atNodes[whole]) *
+                                      ((float) (j - whole * (size_t) pitch) / (float) pitch);
+}
+} // namespace
+
+namespace
+{
 // Where the stem parts the bristles, where it last did, and how strongly each parting and the
 // drag act, for one pair of angles.
 struct Parting
@@ -460,9 +480,18 @@ void BendPass::render (const BristlesAtRest& rest, const FacePixels& brushPixels
         {
             const auto* atNodes = grid.atNodes.data() + f * nodes;
             auto* out = fields.data() + f * count;
-            for (size_t j = 0, k = 0; j < count; ++k)
-                for (int step = 0; step < pitch && j < count; ++step, ++j)
-                    out[j] = atNodes[k] + (atNodes[k + 1] - atNodes[k]) * ((float) step / (float) pitch);
+            switch (pitch)
+            {
+                case 2:
+                    acrossBetweenNodes<2> (atNodes, out, count);
+                    break;
+                case 3:
+                    acrossBetweenNodes<3> (atNodes, out, count);
+                    break;
+                default:
+                    acrossBetweenNodes<maxPitch> (atNodes, out, count);
+                    break;
+            }
         }
     };
     int upperRow = -1; // which grid row grid.rows[0] holds; grid.rows[1] holds the next
