@@ -103,10 +103,11 @@ class BrushMatchesReference : public ::testing::TestWithParam<RenderCase>
 {
 protected:
     // The case's under layer, rendered by `brush` from bristles and a mask at the case's density.
-    static juce::Image renderUnder (BrushBend& brush, const RenderCase& c)
+    // Against the reference, the arithmetic at every pixel is judged (onGrid false).
+    static juce::Image renderUnder (BrushBend& brush, const RenderCase& c, bool onGrid = false)
     {
         brush.spring.angle = c.shownDegrees * degrees;
-        brush.fieldOnGrid = false; // judged here: the arithmetic at every pixel
+        brush.fieldOnGrid = onGrid;
         const auto bw = c.density == 1 ? 200 : 401;
         const auto bh = c.density == 1 ? 52 : 104;
         return brush.render (makeBristles (bw, bh), makeMask (bw, bh), c.displayScale,
@@ -144,7 +145,7 @@ TEST_P (BrushMatchesReference, TheGapOpensOnlyWhereTheStemStands)
 {
     const auto& c = GetParam();
     auto brush = brushWithShippedGeometry();
-    const auto under = renderUnder (brush, c);
+    const auto under = renderUnder (brush, c, true); // as the editor renders it
 
     const auto& g = brush.geometry;
     const auto stem = faceAdapter::toJuce (g.onStem (c.leverDegrees * degrees, g.pushDepth));
