@@ -76,6 +76,7 @@ juce::Image BrushBend::render (const juce::Image& brush, const juce::Image& mask
         if (! rest.valid)
             rest.prepare (pixelsOf (brushData), pixelsOf (maskData), area, width, height);
 
+        bendPass.fieldOnGrid = fieldOnGrid;
         bendPass.render (rest, pixelsOf (brushData), geometry, targetAngle, spring.angle, under);
         OverPass::render (rest, under, pixelsOf (maskData), geometry, targetAngle, pixelsOf (overData));
     }

@@ -36,6 +36,7 @@ struct BrushBend final
     bool active = false; // the bristles are drawn and animated
     BrushGeometry geometry;
     BristleSpring spring;
+    bool fieldOnGrid = true; // see BendPass::fieldOnGrid
 
     juce::Image brushSource, maskSource; // the images last received, only to notice a new one
     juce::Image brushPixels, maskPixels; // premultiplied ARGB copies of them

@@ -167,6 +167,169 @@ ROW_BUILDS void bendRowWithoutWake (const BendGeometry geometry, const float* __
 {
     bendRow<false> (geometry, xs, y, alphas, freedoms, readX, readY, lit, gap, alpha, count);
 }
+
+// The smooth part of the bend at points of a row, as for a fully free bristle: how far the two
+// partings carry the point, and its parted distance from the stem and from the wake. Both distances are left
+// unclamped, so that interpolating between points of this field and clamping afterwards keeps the
+// gap's and the darkening's edges as sharp as computing them at every pixel does.
+struct FieldRow
+{
+    float *shiftX, *shiftY, *stemDistance, *wakeDistance;
+};
+
+template <bool trailing>
+[[gnu::always_inline]] inline void fieldRow (const BendGeometry geometry, const float* __restrict xs,
+                                             const float y, float* __restrict shiftX,
+                                             float* __restrict shiftY, float* __restrict stemDistance,
+                                             float* __restrict wakeDistance, const size_t count) noexcept
+{
+    const auto& g = geometry;
+
+    for (size_t j = 0; j < count; ++j)
+    {
+        const auto x = xs[j];
+        float qx, qy, shrunkAtStem, shrunkAtWake = 0.0f;
+        {
+            const auto dx = x - g.ax, dy = y - g.ay;
+            const auto acrossPart = dx * g.tx + dy * g.ty;
+            const auto alongPart = alongStretch * (dx * g.nx + dy * g.ny);
+            const auto rSquared = acrossPart * acrossPart + alongPart * alongPart;
+            const auto r = std::sqrt (rSquared);
+            shrunkAtStem = r - g.push * expOfNegative (-rSquared * g.inverseSigmaSquared);
+            const auto ratio = (shrunkAtStem > 0.0f && r >= atCentre) ? shrunkAtStem / r : 0.0f;
+            qx = g.ax + dx * ratio;
+            qy = g.ay + dy * ratio;
+        }
+        if (trailing)
+        {
+            const auto dx = qx - g.cx, dy = qy - g.cy;
+            const auto acrossPart = dx * g.tx + dy * g.ty;
+            const auto alongPart = alongStretch * (dx * g.nx + dy * g.ny);
+            const auto rSquared = acrossPart * acrossPart + alongPart * alongPart;
+            const auto r = std::sqrt (rSquared);
+            shrunkAtWake = r - g.trail * expOfNegative (-rSquared * g.inverseSigmaSquared);
+            const auto ratio = r >= atCentre ? std::max (shrunkAtWake / r, wakeNarrowest) : wakeNarrowest;
+            qx = g.cx + dx * ratio;
+            qy = g.cy + dy * ratio;
+        }
+        shiftX[j] = qx - x;
+        shiftY[j] = qy - y;
+        stemDistance[j] = shrunkAtStem;
+        wakeDistance[j] = shrunkAtWake;
+    }
+}
+
+ROW_BUILDS void fieldRowWithWake (const BendGeometry geometry, const float* __restrict xs, const float y,
+                                  FieldRow out, const size_t count) noexcept
+{
+    fieldRow<true> (geometry, xs, y, out.shiftX, out.shiftY, out.stemDistance, out.wakeDistance, count);
+}
+
+ROW_BUILDS void fieldRowWithoutWake (const BendGeometry geometry, const float* __restrict xs, const float y,
+                                     FieldRow out, const size_t count) noexcept
+{
+    fieldRow<false> (geometry, xs, y, out.shiftX, out.shiftY, out.stemDistance, out.wakeDistance, count);
+}
+
+// One row of pixels from the field interpolated down between two rows of it: the same finishing
+// steps as bendRow's.
+template <bool trailing>
+[[gnu::always_inline]] inline void
+finishRow (const BendGeometry geometry, const float* __restrict xs, const float y,
+           const float* __restrict alphas, const float* __restrict freedoms, const FieldRow upper,
+           const FieldRow lower, const float down, float* __restrict readX, float* __restrict readY,
+           float* __restrict lit, float* __restrict gap, float* __restrict alpha, const size_t count) noexcept
+{
+    using namespace bristleColours;
+    const auto& g = geometry;
+    const float* __restrict upperShiftX = upper.shiftX;
+    const float* __restrict upperShiftY = upper.shiftY;
+    const float* __restrict upperStem = upper.stemDistance;
+    const float* __restrict upperWake = upper.wakeDistance;
+    const float* __restrict lowerShiftX = lower.shiftX;
+    const float* __restrict lowerShiftY = lower.shiftY;
+    const float* __restrict lowerStem = lower.stemDistance;
+    const float* __restrict lowerWake = lower.wakeDistance;
+
+    for (size_t j = 0; j < count; ++j)
+    {
+        const auto shiftX = upperShiftX[j] + (lowerShiftX[j] - upperShiftX[j]) * down;
+        const auto shiftY = upperShiftY[j] + (lowerShiftY[j] - upperShiftY[j]) * down;
+        const auto stemDistance = upperStem[j] + (lowerStem[j] - upperStem[j]) * down;
+        auto brightness =
+            std::min (1.0f, darkestShare + darkeningDepth * clamp01 (stemDistance * g.darkening));
+        if (trailing)
+        {
+            const auto wakeDistance = upperWake[j] + (lowerWake[j] - upperWake[j]) * down;
+            brightness =
+                std::min (brightness, darkestShare + darkeningDepth * clamp01 (wakeDistance * g.darkening));
+        }
+        auto cover = clamp01 ((stemDistance + g.openingOffset) * g.opening);
+
+        // The drag carries a point farthest, so it is computed at every pixel from the point the
+        // partings carried it to.
+        auto qx = xs[j] + shiftX, qy = y + shiftY;
+        {
+            const auto dx = qx - g.ax, dy = qy - g.ay;
+            const auto pull = expOfNegative (-(dx * dx + dy * dy) * g.inverseSigmaSquared);
+            qx -= g.lagX * pull;
+            qy -= g.lagY * pull;
+        }
+
+        const auto f = freedoms[j];
+        readX[j] = xs[j] + (qx - xs[j]) * f;
+        readY[j] = y + (qy - y) * f;
+        brightness = 1.0f - (1.0f - brightness) * f;
+        cover = 1.0f - (1.0f - cover) * f;
+
+        const auto a = alphas[j] * (1.0f / 255.0f);
+        lit[j] = a * cover * brightness;
+        gap[j] = a * (1.0f - cover) * gapAlpha;
+        alpha[j] = 255.0f * a * (cover + (1.0f - cover) * gapAlpha);
+    }
+}
+
+ROW_BUILDS void finishRowWithWake (const BendGeometry geometry, const float* __restrict xs, const float y,
+                                   const float* __restrict alphas, const float* __restrict freedoms,
+                                   const FieldRow upper, const FieldRow lower, const float down,
+                                   float* __restrict readX, float* __restrict readY, float* __restrict lit,
+                                   float* __restrict gap, float* __restrict alpha,
+                                   const size_t count) noexcept
+{
+    finishRow<true> (geometry, xs, y, alphas, freedoms, upper, lower, down, readX, readY, lit, gap, alpha,
+                     count);
+}
+
+ROW_BUILDS void finishRowWithoutWake (const BendGeometry geometry, const float* __restrict xs, const float y,
+                                      const float* __restrict alphas, const float* __restrict freedoms,
+                                      const FieldRow upper, const FieldRow lower, const float down,
+                                      float* __restrict readX, float* __restrict readY, float* __restrict lit,
+                                      float* __restrict gap, float* __restrict alpha,
+                                      const size_t count) noexcept
+{
+    finishRow<false> (geometry, xs, y, alphas, freedoms, upper, lower, down, readX, readY, lit, gap, alpha,
+                      count);
+}
+} // namespace
+
+namespace
+{
+// A row of the field at the grid's columns interpolated across to every column, the grid's columns
+// `pitch` apart; a pitch known when compiled, so that the steps between two columns unroll.
+template <int pitch>
+void acrossBetweenNodes (const float* atNodes, float* out, size_t count) noexcept
+{
+    const auto whole = count / (size_t) pitch;
+    for (size_t k = 0; k < whole; ++k)
+    {
+        const auto low = atNodes[k], rise = atNodes[k + 1] - atNodes[k];
+        for (int step = 0; step < pitch; ++step)
+            out[k * (size_t) pitch + (size_t) step] = low + rise * ((float) step / (float) pitch);
+    }
+    for (size_t j = whole * (size_t) pitch; j < count; ++j)
+        out[j] = atNodes[whole] + (atNodes[whole + 1] - atNodes[whole]) *
+                                      ((float) (j - whole * (size_t) pitch) / (float) pitch);
+}
 } // namespace
 
 namespace
@@ -272,6 +435,67 @@ void BendPass::render (const BristlesAtRest& rest, const FacePixels& brushPixels
     g.openingOffset = openingStart * s;
     g.opening = 1.0f / (openingWidth * s);
 
+    // While the bristles move, the smooth field is computed only at every pitch-th pixel across and
+    // down (about one point per design pixel) and interpolated between; at rest, and where there is
+    // not yet a second pixel per design pixel, it is computed at every pixel.
+    const auto moving = parting.trail > 0.0f || parting.lagLength > 0.0f;
+    const auto density = (float) width / geometry.area.getWidth();
+    const auto pitch =
+        (moving && fieldOnGrid) ? std::max (1, std::min ((int) (density + 0.01f), maxPitch)) : 1;
+    const auto trailing = parting.trail > 0.0f;
+
+    // The grid's points: columns.getStart() + k * pitch across, k = 0 .. nodes - 1, reaching at least
+    // the last column; the same down from rows.getStart().
+    const auto nodes = (count - 1) / (size_t) pitch + 2;
+    const auto areaX = geometry.area.getX(), areaY = geometry.area.getY();
+
+    if (pitch > 1)
+    {
+        grid.x.resize (nodes);
+        for (size_t k = 0; k < nodes; ++k)
+            grid.x[k] = areaX + ((float) (columns.getStart() + (int) k * pitch) + 0.5f) *
+                                    geometry.area.getWidth() / (float) width;
+        grid.atNodes.resize (4 * nodes);
+        for (auto& fields : grid.rows)
+            fields.resize (4 * count);
+    }
+
+    const auto fieldOf = [] (std::vector<float>& fields, size_t length)
+    {
+        return FieldRow{ fields.data(), fields.data() + length, fields.data() + 2 * length,
+                         fields.data() + 3 * length };
+    };
+
+    // One grid row, computed at the grid's columns and interpolated across to every column.
+    const auto computeGridRow = [&] (int m, std::vector<float>& fields)
+    {
+        const auto y = areaY + ((float) (rows.getStart() + m * pitch) + 0.5f) * geometry.area.getHeight() /
+                                   (float) under.height;
+        if (trailing)
+            fieldRowWithWake (g, grid.x.data(), y, fieldOf (grid.atNodes, nodes), nodes);
+        else
+            fieldRowWithoutWake (g, grid.x.data(), y, fieldOf (grid.atNodes, nodes), nodes);
+
+        for (size_t f = 0; f < 4; ++f)
+        {
+            const auto* atNodes = grid.atNodes.data() + f * nodes;
+            auto* out = fields.data() + f * count;
+            switch (pitch)
+            {
+                case 2:
+                    acrossBetweenNodes<2> (atNodes, out, count);
+                    break;
+                case 3:
+                    acrossBetweenNodes<3> (atNodes, out, count);
+                    break;
+                default:
+                    acrossBetweenNodes<maxPitch> (atNodes, out, count);
+                    break;
+            }
+        }
+    };
+    int upperRow = -1; // which grid row grid.rows[0] holds; grid.rows[1] holds the next
+
     for (int i = rows.getStart(); i < rows.getEnd(); ++i)
     {
         const auto first = (size_t) (i * width + columns.getStart());
@@ -279,7 +503,32 @@ void BendPass::render (const BristlesAtRest& rest, const FacePixels& brushPixels
         const auto* xs = rest.columnX.data() + columns.getStart();
         const auto y = rest.rowY[(size_t) i];
 
-        if (parting.trail > 0.0f)
+        if (pitch > 1)
+        {
+            const auto m = (i - rows.getStart()) / pitch;
+            if (m != upperRow)
+            {
+                if (m == upperRow + 1 && upperRow >= 0)
+                    std::swap (grid.rows[0], grid.rows[1]);
+                else
+                    computeGridRow (m, grid.rows[0]);
+                computeGridRow (m + 1, grid.rows[1]);
+                upperRow = m;
+            }
+
+            // The rows between two grid rows take the field interpolated down between them.
+            const auto down = (float) ((i - rows.getStart()) % pitch) / (float) pitch;
+            const auto upper = fieldOf (grid.rows[0], count), lower = fieldOf (grid.rows[1], count);
+            if (trailing)
+                finishRowWithWake (g, xs, y, alphas, rest.freedom.data() + first, upper, lower, down,
+                                   row.x.data(), row.y.data(), row.lit.data(), row.gap.data(),
+                                   row.alpha.data(), count);
+            else
+                finishRowWithoutWake (g, xs, y, alphas, rest.freedom.data() + first, upper, lower, down,
+                                      row.x.data(), row.y.data(), row.lit.data(), row.gap.data(),
+                                      row.alpha.data(), count);
+        }
+        else if (trailing)
             bendRowWithWake (g, xs, y, alphas, rest.freedom.data() + first, row.x.data(), row.y.data(),
                              row.lit.data(), row.gap.data(), row.alpha.data(), count);
         else

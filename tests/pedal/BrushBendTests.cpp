@@ -103,9 +103,11 @@ class BrushMatchesReference : public ::testing::TestWithParam<RenderCase>
 {
 protected:
     // The case's under layer, rendered by `brush` from bristles and a mask at the case's density.
-    static juce::Image renderUnder (BrushBend& brush, const RenderCase& c)
+    // Against the reference, the arithmetic at every pixel is judged (onGrid false).
+    static juce::Image renderUnder (BrushBend& brush, const RenderCase& c, bool onGrid = false)
     {
         brush.spring.angle = c.shownDegrees * degrees;
+        brush.fieldOnGrid = onGrid;
         const auto bw = c.density == 1 ? 200 : 401;
         const auto bh = c.density == 1 ? 52 : 104;
         return brush.render (makeBristles (bw, bh), makeMask (bw, bh), c.displayScale,
@@ -143,7 +145,7 @@ TEST_P (BrushMatchesReference, TheGapOpensOnlyWhereTheStemStands)
 {
     const auto& c = GetParam();
     auto brush = brushWithShippedGeometry();
-    const auto under = renderUnder (brush, c);
+    const auto under = renderUnder (brush, c, true); // as the editor renders it
 
     const auto& g = brush.geometry;
     const auto stem = faceAdapter::toJuce (g.onStem (c.leverDegrees * degrees, g.pushDepth));
@@ -175,6 +177,87 @@ INSTANTIATE_TEST_SUITE_P (AnglesAndScales, BrushMatchesReference,
                                              RenderCase{ "OddScale1_5", 1.5f, 2, 12.0f, 14.0f },
                                              RenderCase{ "Scale1From2xImages", 1.0f, 2, 5.0f, 0.0f }),
                           caseName);
+
+// While the bristles move, the smooth field is computed on a grid of about one point per design
+// pixel and interpolated; the layers must stay close to the straightforward computation at every
+// pixel, mid-flight of a throw from one end of the lever's swing to the other: no channel more
+// than 16 levels off, and no more than 1 % of the pixels more than one level off. Below two pixels
+// per design pixel there is no grid, and the layers are those computed at every pixel, bit for bit.
+TEST (BrushBend, WhileMovingTheFieldOnAGridStaysCloseToEveryPixelComputed)
+{
+    struct Case
+    {
+        float displayScale;
+        int density; // which source images: 1 = 200 x 52, 2 = 401 x 104
+        bool exact;
+    };
+    const Case cases[]{ { 1.0f, 1, true }, { 1.5f, 2, true }, { 2.0f, 2, false }, { 4.0f, 2, false } };
+
+    // Throws both ways; the spring advanced by 60 Hz ticks to early, middle and late in the flight.
+    const float rate0 = -28.19f * degrees, rate10 = 29.21f * degrees;
+    struct Throw
+    {
+        float from, to;
+    };
+    const Throw throws[]{ { rate0, rate10 }, { rate10, rate0 }, { 0.0f, 2.0f * degrees } };
+    const int ticks[]{ 2, 5, 10, 20 };
+
+    for (const auto& c : cases)
+        for (const auto& t : throws)
+            for (const auto tick : ticks)
+            {
+                BristleSpring spring;
+                spring.angle = t.from;
+                for (int i = 0; i < tick; ++i)
+                    spring.advance (t.to, 1.0 / 60.0);
+
+                const auto bw = c.density == 1 ? 200 : 401;
+                const auto bh = c.density == 1 ? 52 : 104;
+                const auto bristles = makeBristles (bw, bh);
+                const auto mask = makeMask (bw, bh);
+                const auto render = [&] (bool onGrid, BrushBend::Layer layer)
+                {
+                    auto brush = brushWithShippedGeometry();
+                    brush.fieldOnGrid = onGrid;
+                    brush.spring = spring;
+                    return brush.render (bristles, mask, c.displayScale, t.to, layer);
+                };
+                const std::string where = "scale " + std::to_string (c.displayScale) + ", from " +
+                                          std::to_string (t.from) + " to " + std::to_string (t.to) +
+                                          " after " + std::to_string (tick) + " ticks";
+
+                for (const auto layer : { BrushBend::Layer::under, BrushBend::Layer::over })
+                {
+                    const auto onGrid = render (true, layer);
+                    const auto everyPixel = render (false, layer);
+                    ASSERT_TRUE (onGrid.isValid());
+
+                    juce::Point<int> at;
+                    const auto largest = largestChannelDifference (onGrid, everyPixel, at);
+                    int differing = 0;
+                    for (int y = 0; y < onGrid.getHeight(); ++y)
+                        for (int x = 0; x < onGrid.getWidth(); ++x)
+                        {
+                            const auto a = onGrid.getPixelAt (x, y), b = everyPixel.getPixelAt (x, y);
+                            const int d = std::max ({ std::abs (a.getAlpha() - b.getAlpha()),
+                                                      std::abs (a.getRed() - b.getRed()),
+                                                      std::abs (a.getGreen() - b.getGreen()),
+                                                      std::abs (a.getBlue() - b.getBlue()) });
+                            differing += d > 1 ? 1 : 0;
+                        }
+                    const auto share = (double) differing / (double) (onGrid.getWidth() * onGrid.getHeight());
+                    if (c.exact)
+                    {
+                        EXPECT_EQ (largest, 0) << where << " at " << at.toString();
+                        continue;
+                    }
+                    // Measured when this was written: at most 13 levels, on at most 0.75 % of the
+                    // layer's pixels.
+                    EXPECT_LE (largest, 16) << where << " at " << at.toString();
+                    EXPECT_LE (share, 0.01) << where;
+                }
+            }
+}
 
 TEST (BrushBend, LayersAreSizedByDisplayScaleAndCappedPerDimension)
 {
