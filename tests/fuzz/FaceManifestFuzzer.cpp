@@ -3,21 +3,12 @@
 // out again as JSON, read back as the same values; the layout read from it never fails.
 
 #include "FaceLayout.h"
+#include "FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#define FACE_FUZZ_CHECK(condition)                                                                           \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (! (condition))                                                                                   \
-        {                                                                                                    \
-            std::fprintf (stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);              \
-            std::abort();                                                                                    \
-        }                                                                                                    \
-    } while (false)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
@@ -109,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (! error.empty())
     {
-        FACE_FUZZ_CHECK (value.isNull());
-        FACE_FUZZ_CHECK (error.rfind ("line ", 0) == 0);
+        FUZZ_CHECK (value.isNull());
+        FUZZ_CHECK (error.rfind ("line ", 0) == 0);
         return 0;
     }
 
@@ -118,15 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     write (value, written);
     std::string again;
     const auto reread = FaceJson::parse (written, again);
-    FACE_FUZZ_CHECK (again.empty());
+    FUZZ_CHECK (again.empty());
     std::string rewritten;
     write (reread, rewritten);
-    FACE_FUZZ_CHECK (rewritten == written);
+    FUZZ_CHECK (rewritten == written);
 
     FaceManifest manifest;
     manifest.add (value);
     const auto layout = FaceLayout::from (manifest);
-    FACE_FUZZ_CHECK (layout.designWidth >= 0 && layout.designHeight >= 0);
-    FACE_FUZZ_CHECK (layout.hasLeverPivot == manifest.rect ("leverPivot").has_value());
+    FUZZ_CHECK (layout.designWidth >= 0 && layout.designHeight >= 0);
+    FUZZ_CHECK (layout.hasLeverPivot == manifest.rect ("leverPivot").has_value());
     return 0;
 }

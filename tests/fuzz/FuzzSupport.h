@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FuzzCheck.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <csignal>
@@ -31,14 +33,3 @@ inline void startJuceOnce()
     }();
     juce::ignoreUnused (restarting);
 }
-
-/** A broken promise: say which and stop, so that libFuzzer keeps the input that broke it. */
-#define FUZZ_CHECK(condition)                                                                                \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (! (condition))                                                                                   \
-        {                                                                                                    \
-            std::fprintf (stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);              \
-            std::abort();                                                                                    \
-        }                                                                                                    \
-    } while (false)

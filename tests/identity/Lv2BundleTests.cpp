@@ -19,14 +19,14 @@ juce::File bundle()
     return juce::File (QUENBY_LV2_BUNDLE);
 }
 
-/** lv2info on the bundle alone, or beside the installed LV2 specification (which defines the
-    plug-in classes, among others). */
-ExternalTool lv2info (bool withSpecification = false)
+/** lv2info on the bundle alone, or beside the installed LV2 vocabulary bundles in /usr/lib/lv2
+    (which define the plug-in classes, among others). */
+ExternalTool lv2info (bool withLv2Vocabulary = false)
 {
     EXPECT_TRUE (ExternalTool::isInstalled (QUENBY_LV2INFO))
         << "lv2info is needed (Debian package lilv-utils)";
     auto path = bundle().getParentDirectory().getFullPathName();
-    if (withSpecification)
+    if (withLv2Vocabulary)
         path << ":/usr/lib/lv2";
     return ExternalTool::run ({ "/usr/bin/env", "LV2_PATH=" + path, QUENBY_LV2INFO, pluginUri });
 }
